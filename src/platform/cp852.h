@@ -1,0 +1,83 @@
+// Code page 852: the program's one character set. Every text it shows or
+// writes is a sequence of these bytes; the source keeps its texts as UTF-8
+// and turns them into code page 852 at compile time with Cp852("...").
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Unicode code point of every code page 852 byte (0x00-0x7F are ASCII).
+inline constexpr char32_t kCp852ToUnicode[256] = {
+    // 0x00-0x7F: the ASCII range, control codes included, maps to itself.
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
+    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F,
+    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,
+    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
+    0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
+    0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
+    0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F,
+    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F,
+    // 0x80
+    U'Ç', U'ü', U'é', U'â', U'ä', U'ů', U'ć', U'ç', U'ł', U'ë', U'Ő', U'ő', U'î', U'Ź', U'Ä', U'Ć',
+    // 0x90
+    U'É', U'Ĺ', U'ĺ', U'ô', U'ö', U'Ľ', U'ľ', U'Ś', U'ś', U'Ö', U'Ü', U'Ť', U'ť', U'Ł', U'×', U'č',
+    // 0xA0
+    U'á', U'í', U'ó', U'ú', U'Ą', U'ą', U'Ž', U'ž', U'Ę', U'ę', U'¬', U'ź', U'Č', U'ş', U'«', U'»',
+    // 0xB0
+    U'░', U'▒', U'▓', U'│', U'┤', U'Á', U'Â', U'Ě', U'Ş', U'╣', U'║', U'╗', U'╝', U'Ż', U'ż', U'┐',
+    // 0xC0
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'Ă', U'ă', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'¤',
+    // 0xD0
+    U'đ', U'Đ', U'Ď', U'Ë', U'ď', U'Ň', U'Í', U'Î', U'ě', U'┘', U'┌', U'█', U'▄', U'Ţ', U'Ů', U'▀',
+    // 0xE0
+    U'Ó', U'ß', U'Ô', U'Ń', U'ń', U'ň', U'Š', U'š', U'Ŕ', U'Ú', U'ŕ', U'Ű', U'ý', U'Ý', U'ţ', U'´',
+    // 0xF0 (0xF0 is the soft hyphen, 0xFF the no-break space)
+    0x00AD, U'˝', U'˛', U'ˇ', U'˘', U'§', U'÷', U'¸', U'°', U'¨', U'˙', U'ű', U'Ř', U'ř', U'■', 0x00A0,
+};
+
+// The code page 852 byte of a code point, or -1 when the code page lacks it.
+constexpr int Cp852FromUnicode(char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  for (int b = 0x80; b < 256; ++b)
+    if (kCp852ToUnicode[b] == cp) return b;
+  return -1;
+}
+
+// A UTF-8 source text turned into code page 852 bytes at compile time.
+template <size_t N>
+struct TCp852Text {
+  char Data[N] = {};
+  size_t Len = 0;
+  constexpr std::string_view View() const { return {Data, Len}; }
+  constexpr operator std::string_view() const { return View(); }
+};
+
+template <size_t N>
+consteval TCp852Text<N> Cp852(const char (&utf8)[N]) {
+  TCp852Text<N> out;
+  for (size_t i = 0; i + 1 < N;) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char32_t cp;
+    size_t extra;
+    if (c < 0x80) {
+      cp = c, extra = 0;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F, extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F, extra = 2;
+    } else {
+      throw "not a character of code page 852";
+    }
+    for (size_t k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += 1 + extra;
+    int b = Cp852FromUnicode(cp);
+    if (b < 0) throw "not a character of code page 852";
+    out.Data[out.Len++] = static_cast<char>(b);
+  }
+  return out;
+}
+
+// UTF-8 form of code page 852 bytes (host file names, display).
+std::string Cp852ToUtf8(std::string_view bytes);

@@ -1,0 +1,63 @@
+#include "platform/io_result.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/program_exit.h"
+
+int InOutRes = 0;
+
+void SetIOError(int code) {
+  if (code != 0) InOutRes = code;
+}
+
+int IOResult() {
+  int code = InOutRes;
+  InOutRes = 0;
+  return code;
+}
+
+int IOErrorFromErrno(int err) {
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return kErrFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kErrPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyOpenFiles;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kErrDiskWrite;
+    default:  // EACCES, EPERM, EROFS, EEXIST, EISDIR, EBUSY, EIO ...
+      return kErrAccessDenied;
+  }
+}
+
+void CheckIO(std::source_location where) {
+  if (InOutRes != 0) RunError(InOutRes, where);
+}
+
+std::string RunErrorReport(int code, std::source_location where) {
+  // FNV-1a of the file's base name gives the first half, the line the second.
+  std::string_view path = where.file_name();
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  uint32_t h = 2166136261u;
+  for (unsigned char c : path) h = (h ^ c) * 16777619u;
+  unsigned segment = (h ^ (h >> 16)) & 0xFFFF;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
+                static_cast<unsigned>(where.line()) & 0xFFFF);
+  return buf;
+}
+
+void RunError(int code, std::source_location where) {
+  ExitProgram(code, RunErrorReport(code, where));
+}

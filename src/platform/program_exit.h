@@ -1,0 +1,18 @@
+// The one way the program ends: ExitProgram hands the code, and the text to
+// put on standard output once the terminal is given back, to the installed
+// handler, which never returns.
+#pragma once
+
+#include <string_view>
+
+// Exit codes of the program as a whole; input/output failures exit with their
+// own code (see io_result.h).
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitBreak = 255;
+
+// The handler must not return (the default one writes the report to file
+// descriptor 1 and calls _exit, so no destructor runs and no file is flushed).
+using TExitHandler = void (*)(int code, std::string_view report);
+void SetExitHandler(TExitHandler handler);
+
+[[noreturn]] void ExitProgram(int code, std::string_view report = {});
