@@ -1,0 +1,63 @@
+#include "support/console_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/io_result.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+void ThrowingExit(int code, std::string_view report) { throw TProgramExit{code, std::string(report)}; }
+
+}  // namespace
+
+void ConsoleTest::SetUp() {
+  OldFolder = std::filesystem::current_path();
+  char tmpl[] = "/tmp/tablagen-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  Folder = tmpl;
+  std::filesystem::current_path(Folder);
+  InOutRes = 0;
+  SetExitHandler(ThrowingExit);
+  StartConsole(&Keys, 25, 0x07);
+}
+
+void ConsoleTest::TearDown() {
+  std::filesystem::current_path(OldFolder);
+  std::error_code ec;
+  std::filesystem::remove_all(Folder, ec);
+  SetExitHandler(nullptr);
+  StartConsole(nullptr, 25, 0x07);
+  InOutRes = 0;
+}
+
+TProgramExit ConsoleTest::ExpectExit(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const TProgramExit& e) {
+    return e;
+  }
+  ADD_FAILURE() << "the run did not end";
+  return {-1, {}};
+}
+
+std::string ConsoleTest::Row(int row) const {
+  std::string text = RowText(Screen, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string ConsoleTest::ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void ConsoleTest::WriteFileBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out << bytes;
+}
