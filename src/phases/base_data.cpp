@@ -1,0 +1,3 @@
+#include "phases/base_data.h"
+
+void GenerateBaseData() {}

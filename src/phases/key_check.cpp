@@ -1,0 +1,3 @@
+#include "phases/key_check.h"
+
+bool CheckKeyRepetition() { return false; }

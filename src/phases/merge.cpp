@@ -1,0 +1,3 @@
+#include "phases/merge.h"
+
+void MergeFiles() {}

@@ -1,0 +1,3 @@
+#include "phases/queries.h"
+
+void GenerateQueries() {}
