@@ -21,16 +21,17 @@ for t in "${targets[@]}"; do
   corpus="fuzz/corpus/${t%_fuzz}"
   mkdir -p "$corpus"
   scratch=$(mktemp -d)
+  log=$(mktemp)
   echo "== $t for ${seconds}s over $corpus"
   if (cd "$scratch" && "$OLDPWD/build-fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 \
-        "$scratch" "$OLDPWD/$corpus" 2>"$scratch/log"); then
+        "$scratch" "$OLDPWD/$corpus" 2>"$log"); then
     passed=$((passed + 1))
-    tail -n 3 "$scratch/log"
+    tail -n 3 "$log"
   else
     failed=$((failed + 1))
-    tail -n 40 "$scratch/log"
+    tail -n 40 "$log"
   fi
-  rm -rf "$scratch"
+  rm -rf "$scratch" "$log"
 done
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
