@@ -1,0 +1,95 @@
+#include "dialogue/prompts.h"
+
+#include "dialogue/keyboard_input.h"
+#include "dialogue/main_sequence.h"
+#include "dialogue/run_state.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "platform/io_result.h"
+
+namespace {
+
+constexpr int kErrorForeground = 132;  // red, blinking
+constexpr int kTextForeground = 0;     // black
+
+constexpr std::string_view kDataFileExtension = ".dat";
+// The key check's scratch file: a data file of this name would be destroyed.
+constexpr std::string_view kScratchFileName = "_munka_.dat";
+
+constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
+constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
+constexpr auto kFileExists = Cp852("  Ilyen file már van.");
+constexpr auto kBadFileName = Cp852("  Hibás file-név.");
+
+constexpr auto kBaseTitle = Cp852("Tábla-input-generálás -- Alap-paraméterek");
+constexpr auto kBaseCountPrompt = Cp852("Elemszám:");
+constexpr auto kQueryTitle = Cp852("Tábla-input-generálás -- Keresô-paraméterek");
+constexpr auto kQueryCountPrompt = Cp852("Lekérdezés-szám:");
+
+void WriteRefusal(std::string_view reason) {
+  SetForeground(kErrorForeground);
+  ConWrite(kCannotOpen);
+  ConWriteLn();
+  ConWrite(reason);
+  ConWriteLn();
+  SetForeground(kTextForeground);
+}
+
+// Tries the bound file: refused when it exists or cannot be created,
+// otherwise created and left open for writing.
+bool TryCreateDataFile(TTextFile& file) {
+  if (NamesFileInCurrentFolder(HostFileName(file), kScratchFileName)) {
+    WriteRefusal(kBadFileName);
+    return false;
+  }
+  Reset(file);
+  if (IOResult() == 0) {
+    Close(file);
+    IOResult();
+    WriteRefusal(kFileExists);
+    return false;
+  }
+  CreateNew(file);
+  if (IOResult() != 0) {
+    WriteRefusal(kBadFileName);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AskDataFileName(std::string& name, TTextFile& file) {
+  do {
+    ConWrite(kFileNamePrompt);
+    name = ReadText255(Input);
+    ReadLn(Input);
+    std::string fileName = name;
+    fileName += kDataFileExtension;
+    Assign(file, fileName);
+  } while (!TryCreateDataFile(file));
+}
+
+int32_t AskCount(std::string_view prompt) {
+  int32_t count;
+  do {
+    ConWrite(prompt);
+    CheckIO();
+    count = ReadInteger(Input);
+    ReadLn(Input);
+  } while (count <= 0);
+  return count;
+}
+
+void AskBaseParameters() {
+  ShowTitle(kBaseTitle, 0);
+  AskDataFileName(BaseFileName, BaseFile);
+  ElementCount = AskCount(kBaseCountPrompt);
+}
+
+void AskQueryParameters() {
+  ShowTitle(kQueryTitle, 0);
+  AskDataFileName(QueryFileName, QueryFile);
+  QueryCount = AskCount(kQueryCountPrompt);
+}
