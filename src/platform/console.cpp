@@ -22,7 +22,8 @@ TConsoleBackend* gBackend = &gNoBackend;
 
 void WriteItem(const char* bytes, size_t n, int width) {
   if (InOutRes == 0) {
-    if (width > static_cast<int>(n)) WriteRepeated(Screen, ' ', width - static_cast<int>(n), TextAttribute);
+    if (width > static_cast<int>(n))
+      WriteRepeated(Screen, ' ', width - static_cast<int>(n), TextAttribute);
     WriteBytes(Screen, bytes, n, TextAttribute);
     gBackend->ScreenChanged(Screen);
   }
@@ -40,7 +41,9 @@ void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute) 
   InitScreen(Screen, rows, StartupAttribute);
 }
 
-TConsoleBackend* ConsoleBackend() { return gBackend; }
+TConsoleBackend* ConsoleBackend() {
+  return gBackend;
+}
 
 // ---- Attributes ----
 
@@ -53,9 +56,13 @@ void SetBackground(int c) {
   TextAttribute = static_cast<uint8_t>((TextAttribute & 0x8F) | ((c & 7) << 4));
 }
 
-void SetHighIntensity() { TextAttribute |= 0x08; }
+void SetHighIntensity() {
+  TextAttribute |= 0x08;
+}
 
-void RestoreStartupAttribute() { TextAttribute = StartupAttribute; }
+void RestoreStartupAttribute() {
+  TextAttribute = StartupAttribute;
+}
 
 void ClearScreen() {
   ClearScreen(Screen, TextAttribute);
@@ -64,9 +71,13 @@ void ClearScreen() {
 
 // ---- Writing ----
 
-void ConWrite(std::string_view text, int width) { WriteItem(text.data(), text.size(), width); }
+void ConWrite(std::string_view text, int width) {
+  WriteItem(text.data(), text.size(), width);
+}
 
-void ConWriteChar(char c, int width) { WriteItem(&c, 1, width); }
+void ConWriteChar(char c, int width) {
+  WriteItem(&c, 1, width);
+}
 
 void ConWriteInt(long long n, int width) {
   char buf[24];
@@ -75,7 +86,9 @@ void ConWriteInt(long long n, int width) {
   WriteItem(buf, static_cast<size_t>(end - buf), width);
 }
 
-void ConWriteLn() { WriteItem("\r\n", 2, 0); }
+void ConWriteLn() {
+  WriteItem("\r\n", 2, 0);
+}
 
 // ---- Keys ----
 
@@ -104,7 +117,9 @@ void PauseTenths(int n) {
   gBackend->Pause(n);
 }
 
-void FlushConsole() { gBackend->Flush(Screen); }
+void FlushConsole() {
+  gBackend->Flush(Screen);
+}
 
 void CheckBreak() {
   if (!BreakPressed) return;

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TCell {
-  uint8_t Ch = ' ';    // code page 852 byte
+  uint8_t Ch = ' ';     // code page 852 byte
   uint8_t Attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
 };
 
@@ -19,12 +19,16 @@ struct TScreen {
   int Top = 0;  // ring index of the screen's first row
   int CursorRow = 0;
   int CursorCol = 0;
-  uint64_t Generation = 0;  // bumped on every change, so a display knows what to redraw
-  uint64_t Bells = 0;       // BEL bytes written so far
+  uint64_t Generation = 0;   // bumped on every change, so a display knows what to redraw
+  uint64_t Bells = 0;        // BEL bytes written so far
   std::vector<TCell> Cells;  // Rows * kColumns, ring-ordered by row
 
-  TCell* Row(int row) { return &Cells[((Top + row) % Rows) * kColumns]; }
-  const TCell* Row(int row) const { return &Cells[((Top + row) % Rows) * kColumns]; }
+  TCell* Row(int row) { return Cells.data() + RingIndex(row) * kColumns; }
+  const TCell* Row(int row) const { return Cells.data() + RingIndex(row) * kColumns; }
+  int RingIndex(int row) const {
+    int index = Top + row;
+    return index < Rows ? index : index - Rows;
+  }
   const TCell& At(int row, int col) const { return Row(row)[col]; }
 };
 

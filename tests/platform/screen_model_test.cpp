@@ -9,9 +9,9 @@ namespace {
 struct TWriteCase {
   const char* What;
   std::string Bytes;
-  int Row, Col;       // cursor afterwards
-  int CheckRow;       // a row to look at
-  std::string Text;   // its text, trailing blanks removed
+  int Row, Col;      // cursor afterwards
+  int CheckRow;      // a row to look at
+  std::string Text;  // its text, trailing blanks removed
 };
 
 std::string Trimmed(const TScreen& s, int row) {
