@@ -1,0 +1,5 @@
+// The host's clock: the local time of day, the one clock reading the program makes.
+#pragma once
+
+// The local time of day: hour 0..23, minute 0..59, second 0..59 and hundredths 0..99.
+void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths);
