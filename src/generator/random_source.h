@@ -1,6 +1,7 @@
 // The program's one pseudo-random source: a 32-bit linear congruential
 // generator. Every generated file follows from its sequence of draws, so each
-// draw is fixed to the bit.
+// draw is fixed to the bit. The draws are inline: a generated element costs
+// thirteen of them.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,26 @@
 // and is never reseeded between phases.
 extern uint32_t RandomState;
 
+inline constexpr uint32_t kRandomMultiplier = 0x08088405;  // 134775813
+
+// One step of the generator, made before every draw (arithmetic mod 2^32).
+inline void StepRandomState() {
+  RandomState = RandomState * kRandomMultiplier + 1;
+}
+
 // Advances the state; returns 0..n-1 (0 when n is 0): the upper 32 bits of the
 // 64-bit product of the new state and n.
-uint32_t RandomBelow(uint32_t n);
+inline uint32_t RandomBelow(uint32_t n) {
+  StepRandomState();
+  return static_cast<uint32_t>((static_cast<uint64_t>(RandomState) * n) >> 32);
+}
 
 // Advances the state; returns a fraction in [0, 1): the new state with its top
 // bit inverted, divided by 2^32 (exact in a double).
-double RandomFraction();
+inline double RandomFraction() {
+  StepRandomState();
+  return static_cast<double>(RandomState ^ 0x80000000u) / 4294967296.0;
+}
 
 // Replaces the state by one made from the local time of day. Draws nothing.
 void SeedFromClock();
