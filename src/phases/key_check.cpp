@@ -1,3 +1,92 @@
 #include "phases/key_check.h"
 
-bool CheckKeyRepetition() { return false; }
+#include <cstring>
+#include <vector>
+
+#include "dialogue/main_sequence.h"
+#include "dialogue/run_state.h"
+#include "phases/key_counter.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/io_result.h"
+#include "platform/record_file.h"
+#include "platform/string40.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr auto kTitle = Cp852("Tábla-input-generálás -- Van-e kulcsismétlôdés");
+constexpr char kWorkFileName[] = "_munka_.dat";
+constexpr int kKeyWidth = 40;
+
+// A work file record is a key as stored: its length byte, then 40 bytes.
+static_assert(sizeof(String40) == 41, "a key record is 41 bytes");
+constexpr int kRecordSize = sizeof(String40);
+
+// Reads the next line of the base file as a key, then skips to the next line.
+String40 ReadKeyLine() {
+  String40 text = ReadString40(BaseFile);
+  ReadLn(BaseFile);
+  CheckIO();
+  return text;
+}
+
+}  // namespace
+
+bool CheckKeyRepetition() {
+  ShowTitle(kTitle, 0);
+  bool answer = false;
+
+  Reset(BaseFile);
+  CheckIO();
+  ReadKeyLine();  // the element count
+
+  TRecordFile workFile;
+  AssignRecord(workFile, kWorkFileName);
+  RewriteRecord(workFile, kRecordSize);
+  CheckIO();
+  for (int64_t record = 0; !Eof(BaseFile); ++record) {
+    CheckIO();
+    String40 key = ReadKeyLine();
+    ReadKeyLine();  // address
+    ReadKeyLine();  // telephone number
+    SeekRecord(workFile, record);
+    CheckIO();
+    WriteRecord(workFile, &key);
+    CheckIO();
+  }
+  CheckIO();
+  Close(BaseFile);
+  CheckIO();
+
+  // One pass over the records counts every key; the listing then shows each
+  // distinct key once, in the order of its first occurrence.
+  TKeyCounter counter;
+  int64_t records = RecordCount(workFile);
+  CheckIO();
+  for (int64_t record = 0; record < records; ++record) {
+    String40 key;
+    SeekRecord(workFile, record);
+    CheckIO();
+    ReadRecord(workFile, &key);
+    CheckIO();
+    if (key.Len > String40::kMax) key.Len = String40::kMax;  // a damaged length byte
+    if (key.Len != 0) CountKey(counter, key.View());
+  }
+
+  for (const TKeyCount& entry : counter.Keys) {
+    ConWrite(entry.Key, kKeyWidth);
+    ConWrite(": ");
+    CheckIO();
+    ConWriteInt(entry.Count);
+    ConWriteLn();
+    CheckIO();
+    answer = answer || entry.Count > 1;
+  }
+
+  CloseRecord(workFile);
+  CheckIO();
+  EraseRecordFile(workFile);
+  CheckIO();
+  return answer;
+}

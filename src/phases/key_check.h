@@ -1,4 +1,5 @@
 #pragma once
 
-// The second phase: lists every distinct key of the base file with its count; true when a key repeats.
+// The second phase: lists every distinct key of the base file with its count; true when a key
+// repeats.
 bool CheckKeyRepetition();

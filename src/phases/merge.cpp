@@ -1,3 +1,60 @@
 #include "phases/merge.h"
 
-void MergeFiles() {}
+#include <string>
+
+#include "dialogue/prompts.h"
+#include "dialogue/run_state.h"
+#include "phases/upcase.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
+constexpr char kDataSuffix[] = ".dat";
+
+// Copies every line of the file bound to name + ".dat" to the merged file.
+void CopyLines(TTextFile& from, const std::string& name, TTextFile& to) {
+  Assign(from, name + kDataSuffix);
+  Reset(from);
+  CheckIO();
+  for (;;) {
+    bool atEnd = Eof(from);
+    CheckIO();
+    if (atEnd) break;
+    std::string line = ReadText255(from);
+    ReadLn(from);
+    CheckIO();
+    WriteLine(to, line);
+    CheckIO();
+  }
+  Close(from);
+  CheckIO();
+}
+
+int AskMerge() {
+  int answer;
+  do {
+    ConWriteLn();
+    ConWrite(kQuestion);
+    answer = UpCase(ReadKeyNoEcho());
+  } while (answer != 'I' && answer != 'N');
+  ConWriteLn();
+  return answer;
+}
+
+}  // namespace
+
+void MergeFiles() {
+  if (AskMerge() == 'N') return;
+
+  std::string mergedName;
+  TTextFile mergedFile;
+  AskDataFileName(mergedName, mergedFile);
+  CopyLines(BaseFile, BaseFileName, mergedFile);
+  CopyLines(QueryFile, QueryFileName, mergedFile);
+  Close(mergedFile);
+  CheckIO();
+}

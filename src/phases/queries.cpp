@@ -1,3 +1,84 @@
 #include "phases/queries.h"
 
-void GenerateQueries() {}
+#include "dialogue/main_sequence.h"
+#include "dialogue/prompts.h"
+#include "dialogue/run_state.h"
+#include "generator/random_source.h"
+#include "generator/record_generator.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések generálása");
+constexpr char kSeparator = '\xB1';  // ▒
+constexpr int kCountWidth = 9;
+constexpr int kCounterWidth = 6;
+constexpr int kKeyWidth = 33;
+
+void SkipLine() {
+  ReadLn(BaseFile);
+  CheckIO();
+}
+
+// The next key taken from the base file: the name of the element at the
+// reading position; then a random number of whole elements is skipped.
+String40 TakeBaseKey() {
+  String40 key = ReadString40(BaseFile);
+  SkipLine();
+  SkipLine();  // address
+  SkipLine();  // telephone number
+  // The bound is 32 bits wide, so the spacing holds at any element count.
+  uint32_t skip = RandomBelow(static_cast<uint32_t>(ElementCount / 10)) + 1;
+  for (uint32_t j = 1; j <= skip; ++j) {
+    bool atEnd = Eof(BaseFile);
+    CheckIO();
+    if (atEnd) break;
+    SkipLine();
+    SkipLine();
+    SkipLine();
+  }
+  return key;
+}
+
+}  // namespace
+
+void GenerateQueries() {
+  ShowTitle(kTitle, 0);
+  AskQueryParameters();
+
+  WriteLine(QueryFile, QueryCount);
+  CheckIO();
+  ConWriteInt(QueryCount, kCountWidth);
+  ConWriteLn();
+  CheckIO();
+
+  Reset(BaseFile);
+  CheckIO();
+  ReadString40(BaseFile);  // the element count
+  SkipLine();
+
+  for (int32_t q = 1; q <= QueryCount; ++q) {
+    SetHighIntensity();
+    ConWriteInt(q, kCounterWidth);
+    CheckIO();
+    RestoreStartupAttribute();
+
+    bool atEnd = Eof(BaseFile);
+    CheckIO();
+    String40 key = atEnd ? GenerateName() : TakeBaseKey();
+
+    WriteLine(QueryFile, key);
+    CheckIO();
+    ConWrite(key, kKeyWidth);
+    ConWriteChar(kSeparator);
+    CheckIO();
+  }
+
+  Close(QueryFile);
+  CheckIO();
+  Close(BaseFile);
+  CheckIO();
+}

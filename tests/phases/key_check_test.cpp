@@ -1,0 +1,122 @@
+#include "phases/key_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "dialogue/run_state.h"
+#include "phases/key_counter.h"
+#include "platform/cp852.h"
+#include "support/phase_fixture.h"
+
+namespace {
+
+class KeyCheckTest : public PhaseTest {
+ protected:
+  // A base file of the given names, each with a made-up address and phone.
+  void MakeBaseFile(const std::vector<std::string>& names) {
+    std::string bytes = std::to_string(names.size()) + "\r\n";
+    for (const std::string& n : names) bytes += n + "\r\nCim utca 1\r\n1234567\r\n";
+    WriteFileBytes("kezi.dat", bytes);
+    Assign(BaseFile, "kezi.dat");
+  }
+  // The listing: rows 1.. up to the first empty row.
+  std::vector<std::string> Listing() {
+    std::vector<std::string> rows;
+    for (int r = 1; r < Screen.Rows && !Row(r).empty(); ++r) rows.push_back(Row(r));
+    return rows;
+  }
+  static std::string Line(const std::string& key, int count) {
+    return std::string(40 - key.size(), ' ') + key + ": " + std::to_string(count);
+  }
+};
+
+TEST_F(KeyCheckTest, FiveGeneratedElementsAreAllDistinct) {
+  RunBaseData("alap", 5);
+  EXPECT_FALSE(CheckKeyRepetition());
+  const std::vector<std::string> expected = {
+      Line(std::string(Cp852("Nagy László")), 1),      Line(std::string(Cp852("Major Éva")), 1),
+      Line(std::string(Cp852("Bukovszky Sándor")), 1), Line(std::string(Cp852("Malgot Ágnes")), 1),
+      Line(std::string(Cp852("Altai Antalné")), 1),
+  };
+  EXPECT_EQ(Listing(), expected);
+  EXPECT_EQ(Row(1), std::string(29, ' ') + std::string(Cp852("Nagy László")) + ": 1");
+  EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
+  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+}
+
+TEST_F(KeyCheckTest, RepeatedKeyListedOnceAtItsFirstOccurrence) {
+  MakeBaseFile({"A", "Ismetelt", "B", "C", "Ismetelt", "D", "E", "F", "Ismetelt", "G"});
+  EXPECT_TRUE(CheckKeyRepetition());
+  EXPECT_EQ(Listing(),
+            (std::vector<std::string>{Line("A", 1), Line("Ismetelt", 3), Line("B", 1), Line("C", 1),
+                                      Line("D", 1), Line("E", 1), Line("F", 1), Line("G", 1)}));
+  EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
+}
+
+TEST_F(KeyCheckTest, TrailingPartialElementStillCounts) {
+  // Two whole elements, then a group of one line and of two lines.
+  for (const char* tail : {"X\r\n", "X\r\nCim\r\n"}) {
+    WriteFileBytes("kezi.dat", std::string("2\r\nX\r\nc\r\n1\r\nY\r\nc\r\n1\r\n") + tail);
+    Assign(BaseFile, "kezi.dat");
+    EXPECT_TRUE(CheckKeyRepetition()) << tail;
+    EXPECT_EQ(Row(1), Line("X", 2)) << tail;
+    EXPECT_EQ(Row(2), Line("Y", 1)) << tail;
+    EXPECT_EQ(Row(3), "") << tail;
+  }
+}
+
+TEST_F(KeyCheckTest, KeysAreComparedAsWholeTextsOfFortyBytes) {
+  std::string longA = std::string(40, 'k') + "a";
+  std::string longB = std::string(40, 'k') + "b";
+  MakeBaseFile({"Kis", "kis", "Kis ", longA, longB});
+  EXPECT_TRUE(CheckKeyRepetition());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{Line("Kis", 1), Line("kis", 1), Line("Kis ", 1),
+                                                 std::string(40, 'k') + ": 2"}));
+}
+
+TEST_F(KeyCheckTest, EmptyKeysAreNotListed) {
+  MakeBaseFile({"", "A", ""});
+  EXPECT_FALSE(CheckKeyRepetition());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{Line("A", 1)}));
+}
+
+TEST_F(KeyCheckTest, ThousandGeneratedElements) {
+  RunBaseData("alap", 1000);
+  std::vector<std::string> lines = Lines("alap.dat");
+  ASSERT_EQ(lines.size(), 3001u);
+  EXPECT_TRUE(CheckKeyRepetition());
+  // The counts on screen are those of the file's names; the screen keeps
+  // only the last rows, so count on the file and compare the tail.
+  std::map<std::string, int> counts;
+  std::vector<std::string> order;
+  for (size_t i = 1; i < lines.size(); i += 3)
+    if (counts[lines[i]]++ == 0) order.push_back(lines[i]);
+  int highest = 0;
+  for (const auto& [key, n] : counts) highest = std::max(highest, n);
+  EXPECT_EQ(order.size(), 818u);
+  EXPECT_EQ(highest, 4);
+  EXPECT_EQ(Row(Screen.Rows - 2), Line(order.back(), counts[order.back()]));
+}
+
+TEST_F(KeyCheckTest, ScratchFileOfThatNameIsReplaced) {
+  WriteFileBytes("_munka_.dat", std::string(1000, 'z'));
+  MakeBaseFile({"A", "A"});
+  EXPECT_TRUE(CheckKeyRepetition());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{Line("A", 2)}));
+  EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
+}
+
+TEST(KeyCounter, CountsInFirstOccurrenceOrderAcrossGrowth) {
+  TKeyCounter counter;
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 5000; ++k) CountKey(counter, "key" + std::to_string(k));
+  ASSERT_EQ(counter.Keys.size(), 5000u);
+  for (int k = 0; k < 5000; ++k) {
+    EXPECT_EQ(counter.Keys[k].Key.View(), "key" + std::to_string(k));
+    EXPECT_EQ(counter.Keys[k].Count, 3);
+  }
+}
+
+}  // namespace

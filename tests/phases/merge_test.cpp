@@ -1,0 +1,71 @@
+#include "phases/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dialogue/run_state.h"
+#include "platform/cp852.h"
+#include "support/phase_fixture.h"
+
+namespace {
+
+constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
+
+class MergeTest : public PhaseTest {
+ protected:
+  void SetUp() override {
+    PhaseTest::SetUp();
+    RunBaseData("alap", 2);
+    RunQueries("kereso", 3);
+  }
+  int QuestionRows() {
+    int n = 0;
+    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(kQuestion);
+    return n;
+  }
+};
+
+TEST_F(MergeTest, MergedFileIsBaseThenQueries) {
+  Keys.Type("Iegyben\r");
+  MergeFiles();
+  std::vector<std::string> lines = Lines("egyben.dat");
+  EXPECT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "2");
+  EXPECT_EQ(lines[7], "3");
+  EXPECT_EQ(ReadFile("egyben.dat"), ReadFile("alap.dat") + ReadFile("kereso.dat"));
+  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+}
+
+TEST_F(MergeTest, AnswerNWritesNothing) {
+  auto before = std::distance(std::filesystem::directory_iterator("."), {});
+  Keys.Type("n");
+  MergeFiles();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), before);
+  EXPECT_EQ(QuestionRows(), 1);
+  EXPECT_TRUE(Keys.Keys.empty());
+}
+
+TEST_F(MergeTest, OtherKeysRepeatTheQuestion) {
+  Keys.Type("xiegyben\r");
+  MergeFiles();
+  EXPECT_EQ(QuestionRows(), 2);
+  EXPECT_TRUE(std::filesystem::exists("egyben.dat"));
+}
+
+TEST_F(MergeTest, PgUpAnswersYesWithItsSecondHalf) {
+  Keys.Extended(73).Type("egyben\r");  // scan code 73 is "I"
+  MergeFiles();
+  EXPECT_EQ(QuestionRows(), 2);
+  EXPECT_EQ(Lines("egyben.dat").size(), 11u);
+}
+
+TEST_F(MergeTest, BaseFileNameIsRefusedAsMergedName) {
+  Keys.Type("ialap\regyben\r");
+  MergeFiles();
+  EXPECT_EQ(ReadFile("egyben.dat"), ReadFile("alap.dat") + ReadFile("kereso.dat"));
+  EXPECT_EQ(Lines("alap.dat").size(), 7u);
+}
+
+}  // namespace

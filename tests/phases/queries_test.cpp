@@ -1,0 +1,88 @@
+#include "phases/queries.h"
+
+#include <gtest/gtest.h>
+
+#include "dialogue/run_state.h"
+#include "platform/cp852.h"
+#include "support/phase_fixture.h"
+
+namespace {
+
+class QueriesTest : public PhaseTest {
+ protected:
+  std::vector<std::string> BaseNames() {
+    std::vector<std::string> lines = Lines(BaseFileName + ".dat");
+    std::vector<std::string> names;
+    for (size_t i = 1; i < lines.size(); i += 3) names.push_back(lines[i]);
+    return names;
+  }
+};
+
+TEST_F(QueriesTest, FiveElementsFourQueries) {
+  RunBaseData("alap", 5);
+  RunQueries("kereso", 4);
+  EXPECT_EQ(Lines("kereso.dat"),
+            (std::vector<std::string>{
+                "4", std::string(Cp852("Nagy László")), std::string(Cp852("Bukovszky Sándor")),
+                std::string(Cp852("Altai Antalné")), std::string(Cp852("Nagy Ákos"))}));
+  EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+  // Two keys to a screen line, after M right-aligned in 9 columns.
+  EXPECT_EQ(Row(3), "        4");
+  std::string keys = "     1" + std::string(22, ' ') + std::string(Cp852("Nagy László▒")) +
+                     "     2" + std::string(17, ' ') + std::string(Cp852("Bukovszky Sándor▒"));
+  EXPECT_EQ(keys.size(), 80u);
+  EXPECT_EQ(Row(4), keys);
+}
+
+TEST_F(QueriesTest, TwentyElementsEightQueriesAllFromTheBase) {
+  RunBaseData("alap", 20);
+  RunQueries("kereso", 8);
+  std::vector<std::string> names = BaseNames();
+  std::vector<std::string> expected = {"8"};
+  for (int element : {1, 4, 7, 10, 12, 14, 17, 19}) expected.push_back(names[element - 1]);
+  EXPECT_EQ(Lines("kereso.dat"), expected);
+  EXPECT_EQ(expected[1], std::string(Cp852("Nagy László")));
+  EXPECT_EQ(expected[2], std::string(Cp852("Malgot Ágnes")));
+  EXPECT_EQ(expected[8], std::string(Cp852("Dadi Gyula")));
+}
+
+TEST_F(QueriesTest, ThousandElementsHundredQueries) {
+  RunBaseData("alap", 1000);
+  RunQueries("kereso", 100);
+  std::vector<std::string> names = BaseNames();
+  std::vector<std::string> keys = Lines("kereso.dat");
+  ASSERT_EQ(keys.size(), 101u);
+  // Keys from the base follow each other at 1 + skip elements, a skip being
+  // 1..N div 10.
+  size_t fromBase = 1, at = 0;
+  EXPECT_EQ(keys[1], names[0]);
+  for (size_t q = 2; q < keys.size(); ++q) {
+    size_t next = at + 2;
+    while (next < names.size() && next <= at + 101 && names[next] != keys[q]) ++next;
+    if (next >= names.size() || next > at + 101) break;
+    at = next;
+    ++fromBase;
+  }
+  EXPECT_EQ(fromBase, 22u);
+}
+
+TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
+  RunBaseData("alap", 3);
+  RunQueries("kereso", 50);
+  std::vector<std::string> keys = Lines("kereso.dat");
+  ASSERT_EQ(keys.size(), 51u);
+  EXPECT_EQ(keys[0], "50");
+  std::vector<std::string> names = BaseNames();
+  EXPECT_EQ(keys[1], names[0]);
+  EXPECT_EQ(keys[2], names[2]);
+  for (size_t q = 1; q < keys.size(); ++q) EXPECT_FALSE(keys[q].empty()) << q;
+}
+
+TEST_F(QueriesTest, OneQueryIsTheFirstName) {
+  RunBaseData("alap", 7);
+  RunQueries("kereso", 1);
+  EXPECT_EQ(Lines("kereso.dat"), (std::vector<std::string>{"1", BaseNames()[0]}));
+}
+
+}  // namespace
