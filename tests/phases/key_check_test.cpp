@@ -108,6 +108,15 @@ TEST_F(KeyCheckTest, ScratchFileOfThatNameIsReplaced) {
   EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
 }
 
+TEST_F(KeyCheckTest, ScratchFileNeverWritesThroughALinkOfItsName) {
+  WriteFileBytes("masik.dat", "keep me\r\n");
+  std::filesystem::create_symlink("masik.dat", "_munka_.dat");
+  MakeBaseFile({"A", "B", "A"});
+  EXPECT_TRUE(CheckKeyRepetition());
+  EXPECT_EQ(ReadFile("masik.dat"), "keep me\r\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("_munka_.dat")));
+}
+
 TEST(KeyCounter, CountsInFirstOccurrenceOrderAcrossGrowth) {
   TKeyCounter counter;
   for (int round = 0; round < 3; ++round)
