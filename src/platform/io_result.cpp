@@ -1,6 +1,7 @@
 #include "platform/io_result.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 

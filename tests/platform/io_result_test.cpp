@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "support/console_fixture.h"
 
@@ -12,10 +13,18 @@ namespace {
 
 class IOResultTest : public ConsoleTest {};
 
+// "Runtime error NNN at XXXX:YYYY." and CR LF, with upper-case hex digits.
 bool IsReport(const std::string& text, int code) {
   char head[32];
   std::snprintf(head, sizeof head, "Runtime error %03d at ", code);
-  return std::regex_match(text, std::regex(std::string(head) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
+  std::string h = head;
+  if (text.size() != h.size() + 12 || text.compare(0, h.size(), h) != 0) return false;
+  std::string_view loc = std::string_view(text).substr(h.size());
+  for (size_t i = 0; i < 9; ++i) {
+    bool hex = (loc[i] >= '0' && loc[i] <= '9') || (loc[i] >= 'A' && loc[i] <= 'F');
+    if (i == 4 ? loc[i] != ':' : !hex) return false;
+  }
+  return loc.substr(9) == ".\r\n";
 }
 
 std::string ReportFromHere(int code, std::source_location where = std::source_location::current()) {
