@@ -82,6 +82,10 @@ bool RefillPiece(TTextFile& f) {
 
 std::string gDiskName;
 
+void RemoveDiskFile() {
+  unlink(gDiskName.c_str());
+}
+
 void WriteDiskFile(std::string_view bytes) {
   if (gDiskName.empty()) {
     char name[] = "/tmp/tablagen-fuzz-XXXXXX";
@@ -89,6 +93,7 @@ void WriteDiskFile(std::string_view bytes) {
     Require(fd >= 0, "temporary file");
     close(fd);
     gDiskName = name;
+    std::atexit(RemoveDiskFile);
   }
   int fd = open(gDiskName.c_str(), O_WRONLY | O_TRUNC);
   Require(fd >= 0, "temporary file opens");
