@@ -3,6 +3,7 @@
 #include "dialogue/keyboard_input.h"
 #include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
+#include "phases/key_check.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -15,7 +16,6 @@ constexpr int kTextForeground = 0;     // black
 
 constexpr std::string_view kDataFileExtension = ".dat";
 // The key check's scratch file: a data file of this name would be destroyed.
-constexpr std::string_view kScratchFileName = "_munka_.dat";
 
 constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
 constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
@@ -39,7 +39,7 @@ void WriteRefusal(std::string_view reason) {
 // Tries the bound file: refused when it exists or cannot be created,
 // otherwise created and left open for writing.
 bool TryCreateDataFile(TTextFile& file) {
-  if (NamesFileInCurrentFolder(HostFileName(file), kScratchFileName)) {
+  if (NamesFileInCurrentFolder(HostFileName(file), kWorkFileName)) {
     WriteRefusal(kBadFileName);
     return false;
   }

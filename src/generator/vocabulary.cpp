@@ -7,7 +7,7 @@ namespace {
 // A table entry written as UTF-8 and stored as code page 852 bytes.
 template <size_t N>
 consteval String40 Word(const char (&utf8)[N]) {
-  auto bytes = Cp852(utf8);
+  auto bytes = ConvertToCp852(utf8);
   if (bytes.Len > String40::kMax) throw "table entry longer than 40 characters";
   String40 word;
   for (size_t i = 0; i < bytes.Len; ++i) word.Ch[i] = bytes.Data[i];

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Van-e kulcsismétlôdés");
-constexpr char kWorkFileName[] = "_munka_.dat";
 constexpr int kKeyWidth = 40;
 
 // A work file record is a key as stored: its length byte, then 40 bytes.

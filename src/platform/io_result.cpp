@@ -41,13 +41,13 @@ int IOErrorFromErrno(int err) {
   }
 }
 
-void CheckIO(std::source_location where) {
-  if (InOutRes != 0) RunError(InOutRes, where);
+void CheckIO(const char* file, unsigned line) {
+  if (InOutRes != 0) RunError(InOutRes, file, line);
 }
 
-std::string RunErrorReport(int code, std::source_location where) {
+std::string RunErrorReport(int code, const char* file, unsigned line) {
   // FNV-1a of the file's base name gives the first half, the line the second.
-  std::string_view path = where.file_name();
+  std::string_view path = file;
   size_t slash = path.find_last_of('/');
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   uint32_t h = 2166136261u;
@@ -55,10 +55,10 @@ std::string RunErrorReport(int code, std::source_location where) {
   unsigned segment = (h ^ (h >> 16)) & 0xFFFF;
   char buf[64];
   std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
-                static_cast<unsigned>(where.line()) & 0xFFFF);
+                line & 0xFFFF);
   return buf;
 }
 
-void RunError(int code, std::source_location where) {
-  ExitProgram(code, RunErrorReport(code, where));
+void RunError(int code, const char* file, unsigned line) {
+  ExitProgram(code, RunErrorReport(code, file, line));
 }

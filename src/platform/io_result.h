@@ -2,7 +2,6 @@
 // the run-time error stop that a tested statement triggers.
 #pragma once
 
-#include <source_location>
 #include <string>
 
 // Codes of the pending error (0 = none).
@@ -10,8 +9,8 @@ inline constexpr int kErrFileNotFound = 2;
 inline constexpr int kErrPathNotFound = 3;
 inline constexpr int kErrTooManyOpenFiles = 4;
 inline constexpr int kErrAccessDenied = 5;
-inline constexpr int kErrReadPastEnd = 100;   // a record read came short
-inline constexpr int kErrDiskWrite = 101;     // a write came short (disk full)
+inline constexpr int kErrReadPastEnd = 100;  // a record read came short
+inline constexpr int kErrDiskWrite = 101;    // a write came short (disk full)
 inline constexpr int kErrFileNotOpen = 103;
 inline constexpr int kErrNotOpenForInput = 104;
 inline constexpr int kErrNotOpenForOutput = 105;
@@ -27,11 +26,12 @@ int IOResult();
 // The error code for an errno value of the host.
 int IOErrorFromErrno(int err);
 
-// The tested statement: stops the run when an error is pending.
-void CheckIO(std::source_location where = std::source_location::current());
+// The tested statement: stops the run when an error is pending. The default
+// arguments name the call site.
+void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 // "Runtime error NNN at XXXX:YYYY." plus CR LF. The location is derived from
-// the source file name and line of the test site, so it stays the same from
-// build to build of the same source.
-std::string RunErrorReport(int code, std::source_location where);
-[[noreturn]] void RunError(int code, std::source_location where);
+// the source file's base name and the line of the test site, so it stays the
+// same from build to build of the same source.
+std::string RunErrorReport(int code, const char* file, unsigned line);
+[[noreturn]] void RunError(int code, const char* file, unsigned line);

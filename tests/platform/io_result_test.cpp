@@ -27,8 +27,9 @@ bool IsReport(const std::string& text, int code) {
   return loc.substr(9) == ".\r\n";
 }
 
-std::string ReportFromHere(int code, std::source_location where = std::source_location::current()) {
-  return RunErrorReport(code, where);
+std::string ReportFromHere(int code, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE()) {
+  return RunErrorReport(code, file, line);
 }
 
 TEST_F(IOResultTest, ReportFormat) {
