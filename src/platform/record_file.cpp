@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -34,6 +35,47 @@ off_t RecordOffset(const TRecordFile& f) {
   return static_cast<off_t>(f.Position) * static_cast<off_t>(f.RecordSize);
 }
 
+// Puts the written bytes of the window to the file; false after an error.
+bool FlushCache(TRecordFile& f) {
+  while (f.DirtyFrom < f.DirtyTo) {
+    ssize_t n =
+        pwrite(f.Fd, f.Cache.data() + f.DirtyFrom, static_cast<size_t>(f.DirtyTo - f.DirtyFrom),
+               static_cast<off_t>(f.CacheStart + f.DirtyFrom));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetIOError(n < 0 ? IOErrorFromErrno(errno) : kErrDiskWrite);
+      f.DirtyFrom = f.DirtyTo = 0;
+      f.CacheLen = 0;  // what the file holds is no longer known
+      return false;
+    }
+    f.DirtyFrom += n;
+  }
+  f.DirtyFrom = f.DirtyTo = 0;
+  return true;
+}
+
+// Starts the window at byte offset at, empty.
+bool MoveCache(TRecordFile& f, int64_t at) {
+  if (!FlushCache(f)) return false;
+  f.CacheStart = at;
+  f.CacheLen = 0;
+  return true;
+}
+
+// Fills an empty window from the file; returns the bytes read, -1 on error.
+int64_t FillCache(TRecordFile& f) {
+  for (;;) {
+    ssize_t n = pread(f.Fd, f.Cache.data(), f.Cache.size(), static_cast<off_t>(f.CacheStart));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SetIOError(IOErrorFromErrno(errno));
+      return -1;
+    }
+    f.CacheLen = n;
+    return n;
+  }
+}
+
 }  // namespace
 
 TRecordFile::~TRecordFile() {
@@ -52,6 +94,8 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   if (f.Fd >= 0) CloseRecord(f);
   f.RecordSize = recordSize;
   f.Position = 0;
+  f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
+  f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
   std::string host = HostRecordFileName(f);
   if (host.find('\0') != std::string::npos) {
     SetIOError(kErrPathNotFound);
@@ -82,21 +126,17 @@ void SeekRecord(TRecordFile& f, int64_t n) {
 void ReadRecord(TRecordFile& f, void* record) {
   if (!ReadyForAccess(f)) return;
   auto* bytes = static_cast<unsigned char*>(record);
-  size_t want = static_cast<size_t>(f.RecordSize);
-  size_t got = 0;
-  off_t at = RecordOffset(f);
-  while (got < want) {
-    ssize_t n = pread(f.Fd, bytes + got, want - got, at + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      SetIOError(IOErrorFromErrno(errno));
-      return;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  int64_t want = f.RecordSize;
+  int64_t at = RecordOffset(f);
+  bool inWindow = at >= f.CacheStart && at + want <= f.CacheStart + f.CacheLen;
+  if (!inWindow) {
+    if (!MoveCache(f, at) || FillCache(f) < 0) return;
   }
+  int64_t from = at - f.CacheStart;
+  int64_t got = f.CacheLen - from < want ? f.CacheLen - from : want;
+  std::memcpy(bytes, f.Cache.data() + from, static_cast<size_t>(got));
   if (got < want) {
-    std::memset(bytes + got, 0, want - got);
+    std::memset(bytes + got, 0, static_cast<size_t>(want - got));
     SetIOError(kErrReadPastEnd);
     return;
   }
@@ -105,24 +145,25 @@ void ReadRecord(TRecordFile& f, void* record) {
 
 void WriteRecord(TRecordFile& f, const void* record) {
   if (!ReadyForAccess(f)) return;
-  size_t want = static_cast<size_t>(f.RecordSize);
-  ssize_t n;
-  do {
-    n = pwrite(f.Fd, record, want, RecordOffset(f));
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
-    return;
-  }
-  if (static_cast<size_t>(n) < want) {
-    SetIOError(kErrDiskWrite);
-    return;
-  }
+  int64_t want = f.RecordSize;
+  int64_t at = RecordOffset(f);
+  // The window takes the record when it continues what the window holds.
+  bool fits = at >= f.CacheStart && at <= f.CacheStart + f.CacheLen &&
+              at + want <= f.CacheStart + static_cast<int64_t>(f.Cache.size());
+  if (!fits && !MoveCache(f, at)) return;
+  int64_t from = at - f.CacheStart;
+  std::memcpy(f.Cache.data() + from, record, static_cast<size_t>(want));
+  if (f.DirtyFrom == f.DirtyTo) f.DirtyFrom = from, f.DirtyTo = from;
+  if (from < f.DirtyFrom) f.DirtyFrom = from;
+  if (from + want > f.DirtyTo) f.DirtyTo = from + want;
+  if (from + want > f.CacheLen) f.CacheLen = from + want;
   ++f.Position;
 }
 
 int64_t RecordCount(TRecordFile& f) {
   if (!ReadyForAccess(f)) return 0;
+  if (!FlushCache(f)) return 0;
+  f.CacheLen = 0;  // later reads see the file as it is now
   struct stat st {};
   if (fstat(f.Fd, &st) != 0) {
     SetIOError(IOErrorFromErrno(errno));
@@ -134,8 +175,10 @@ int64_t RecordCount(TRecordFile& f) {
 
 void CloseRecord(TRecordFile& f) {
   if (!ReadyForAccess(f)) return;
+  FlushCache(f);
   if (close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
   f.Fd = -1;
+  f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
 
 void EraseRecordFile(TRecordFile& f) {

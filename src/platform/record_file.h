@@ -1,11 +1,18 @@
 // A file of fixed-size records with positioned access. Failures become the
 // pending error of io_result.h; record operations act even while an error is
 // pending.
+//
+// Records pass through a window of kCacheBytes of the file, so that reading
+// or writing records in order costs one system call per window instead of
+// one per record. Written records are put to the file when the window moves,
+// when the size is asked and at close; a write that comes short then is
+// error 101 at that operation.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TRecordFile {
   char Name[80] = {};  // code page 852 bytes, NUL-terminated
@@ -13,6 +20,12 @@ struct TRecordFile {
   int Fd = -1;
   int RecordSize = 0;
   int64_t Position = 0;  // record number of the next read or write
+
+  static constexpr int64_t kCacheBytes = 64 * 1024;
+  std::vector<unsigned char> Cache;  // file bytes from CacheStart on
+  int64_t CacheStart = 0;
+  int64_t CacheLen = 0;                // bytes of Cache that hold the file's content
+  int64_t DirtyFrom = 0, DirtyTo = 0;  // written bytes not yet put to the file
 
   TRecordFile() = default;
   TRecordFile(const TRecordFile&) = delete;

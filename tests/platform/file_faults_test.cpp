@@ -245,6 +245,8 @@ TEST_F(FileFaultTest, RecordWritePastTheSizeLimitIs101) {
     char record[41] = {};
     SeekRecord(work, 3);  // bytes 123..163, all past the limit
     WriteRecord(work, record);
+    CheckIO();          // the record waits in the file's window
+    RecordCount(work);  // which is put to the file here
     CheckIO();
     _exit(0);
   });

@@ -79,9 +79,37 @@ TEST_F(RecordFileTest, CreationEmptiesAnExistingFile) {
   EXPECT_EQ(std::filesystem::file_size("_munka_.dat"), 0u);
 }
 
+// Many records span several windows of the file: writes and reads in any
+// order, back and forth across window borders, see each other's records.
+TEST_F(RecordFileTest, RecordsAcrossWindowBorders) {
+  Create();
+  constexpr int kRecords = 5000;  // about three windows
+  auto fill = [](int n) { return static_cast<char>('!' + n % 90); };
+  for (int n = 0; n < kRecords; ++n) WriteRecord(Work, Record(fill(n)).data());
+  for (int n : {4999, 0, 1598, 1599, 1600, 3197, 42}) EXPECT_EQ(ReadAt(n), Record(fill(n))) << n;
+  SeekRecord(Work, 1599);  // a record that straddles the first border
+  WriteRecord(Work, Record('#').data());
+  SeekRecord(Work, 10);  // and one behind the window
+  WriteRecord(Work, Record('$').data());
+  EXPECT_EQ(ReadAt(1599), Record('#'));
+  EXPECT_EQ(ReadAt(10), Record('$'));
+  EXPECT_EQ(RecordCount(Work), kRecords);
+  ReadAt(kRecords);
+  EXPECT_EQ(IOResult(), kErrReadPastEnd);
+  CloseRecord(Work);
+  EXPECT_EQ(IOResult(), 0);
+  std::string bytes = ReadFile("_munka_.dat");
+  ASSERT_EQ(bytes.size(), size_t{kRecords} * kSize);
+  for (int n = 0; n < kRecords; ++n) {
+    char expected = n == 1599 ? '#' : n == 10 ? '$' : fill(n);
+    ASSERT_EQ(bytes.substr(size_t(n) * kSize, kSize), std::string(kSize, expected)) << n;
+  }
+}
+
 TEST_F(RecordFileTest, CountIgnoresAPartialLastRecord) {
   Create();
   for (char c : {'a', 'b', 'c'}) WriteRecord(Work, Record(c).data());
+  EXPECT_EQ(RecordCount(Work), 3);  // puts the records to the file
   ASSERT_EQ(ftruncate(Work.Fd, 2 * kSize + 10), 0);
   EXPECT_EQ(RecordCount(Work), 2);
   ReadAt(2);
