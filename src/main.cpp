@@ -1,1 +1,16 @@
-int main() { return 0; }
+// tablagen: the terminal first (or a one-line reason why there is none),
+// then the program's whole dialogue.
+#include <cstdio>
+#include <string>
+
+#include "dialogue/main_sequence.h"
+#include "platform/terminal.h"
+
+int main() {
+  std::string failure;
+  if (!StartTerminal(failure)) {
+    std::fprintf(stderr, "tablagen: %s\n", failure.c_str());
+    return 1;
+  }
+  RunMainSequence();
+}

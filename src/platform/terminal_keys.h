@@ -1,0 +1,32 @@
+// The keys of a PC keyboard as the host terminal reports them. A key read
+// gives the console a character code 0..255 (code page 852), or kExtendedKey
+// plus the PC scan code of a function, cursor or editing key. The decoding
+// does no input or output, so it is tested without a terminal.
+#pragma once
+
+#include <cstdint>
+
+// A key the program has no code for (a character code page 852 lacks, a
+// key code nothing is bound to): it is read and dropped.
+inline constexpr int kIgnoredKey = -2;
+
+// A key code as ncurses reports it (the wide read returned KEY_CODE_YES).
+int DecodeKeyCode(int code);
+
+// A typed character (the wide read returned OK): control codes as they come
+// (Enter 13 with the terminal's CR translation off, Tab 9, Esc 27,
+// Ctrl-letters 1-26), DEL as Backspace 8, NUL as the PC's Ctrl-2 (0, then
+// 3), anything else as its code page 852 code.
+int DecodeCharacter(char32_t ch);
+
+// The character that came right after an Esc: the Alt form of that key
+// (Alt-letters, Alt-digits, Alt-minus and Alt-equals), or kIgnoredKey when
+// the pair is no Alt key (then Esc and the character are two keys).
+int DecodeAltCharacter(char32_t ch);
+
+// Cursor and editing keys with Ctrl or Alt have no fixed ncurses key code:
+// ncurses numbers them when it reads the terminal description. lookup gives
+// the key code of a terminfo key capability ("kLFT5": Ctrl-Left), or 0 when
+// the terminal has no such key. Binds every such key of the table; a later
+// call replaces the bindings.
+void BindCapabilityKeys(int (*lookup)(const char* capability));

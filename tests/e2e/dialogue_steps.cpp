@@ -1,0 +1,95 @@
+#include "e2e/dialogue_steps.h"
+
+namespace {
+
+::testing::AssertionResult Failed(const TPtyRun& run, std::string_view step,
+                                  std::string_view what) {
+  return ::testing::AssertionFailure() << step << ": " << what << " did not come; the screen:\n"
+                                       << run.ScreenText();
+}
+
+::testing::AssertionResult Expect(TPtyRun& run, std::string_view step, std::string_view text) {
+  if (run.WaitForText(text)) return ::testing::AssertionSuccess();
+  return Failed(run, step, std::string("\"") + std::string(text) + "\"");
+}
+
+}  // namespace
+
+int CountOnScreen(const TPtyRun& run, std::string_view text) {
+  std::string screen = run.ScreenText();
+  int n = 0;
+  for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++n;
+  return n;
+}
+
+::testing::AssertionResult PassIntroduction(TPtyRun& run) {
+  if (auto r = Expect(run, "introduction", kIntroLastLine); !r) return r;
+  run.Type(" ");
+  return Expect(run, "introduction", kFileNamePrompt);
+}
+
+::testing::AssertionResult AnswerBaseParameters(TPtyRun& run, const TRunAnswers& answers) {
+  run.Type(answers.BaseName + "\r");
+  if (auto r = Expect(run, "base parameters", kElementCountPrompt); !r) return r;
+  run.Type(std::to_string(answers.Elements) + "\r");
+  if (auto r = Expect(run, "base parameters", kRandomQuestion); !r) return r;
+  run.Type("n");
+  // Every element line holds two separators.
+  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= 2 * answers.Elements; }))
+    return ::testing::AssertionSuccess();
+  return Failed(run, "base parameters", "the element lines");
+}
+
+::testing::AssertionResult PassBaseDataWait(TPtyRun& run) {
+  run.Type(" ");
+  if (run.WaitUntil([&] {
+        std::string screen = run.ScreenText();
+        std::string line(kAnswerLine);
+        return screen.find(line + "TRUE") != std::string::npos ||
+               screen.find(line + "FALSE") != std::string::npos;
+      }))
+    return ::testing::AssertionSuccess();
+  return Failed(run, "key check", "the answer line");
+}
+
+::testing::AssertionResult PassAnswerWait(TPtyRun& run) {
+  run.Type(" ");
+  if (auto r = Expect(run, "query parameters", kQueryTitle); !r) return r;
+  return Expect(run, "query parameters", kFileNamePrompt);
+}
+
+::testing::AssertionResult AnswerQueryParameters(TPtyRun& run, const TRunAnswers& answers) {
+  run.Type(answers.QueryName + "\r");
+  if (auto r = Expect(run, "query parameters", kQueryCountPrompt); !r) return r;
+  run.Type(std::to_string(answers.Queries) + "\r");
+  // Every query is followed by one separator.
+  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= answers.Queries; }))
+    return ::testing::AssertionSuccess();
+  return Failed(run, "query parameters", "the queries");
+}
+
+::testing::AssertionResult PassQueryWait(TPtyRun& run) {
+  run.Type(" ");
+  return Expect(run, "merge", kMergeQuestion);
+}
+
+::testing::AssertionResult AnswerMergeQuestion(TPtyRun& run, const TRunAnswers& answers) {
+  if (!answers.Merge) {
+    run.Type("n");
+    return ::testing::AssertionSuccess();
+  }
+  run.Type("i");
+  if (auto r = Expect(run, "merge", kFileNamePrompt); !r) return r;
+  run.Type(answers.MergedName + "\r");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers) {
+  if (auto r = PassIntroduction(run); !r) return r;
+  if (auto r = AnswerBaseParameters(run, answers); !r) return r;
+  if (auto r = PassBaseDataWait(run); !r) return r;
+  if (auto r = PassAnswerWait(run); !r) return r;
+  if (auto r = AnswerQueryParameters(run, answers); !r) return r;
+  if (auto r = PassQueryWait(run); !r) return r;
+  return AnswerMergeQuestion(run, answers);
+}

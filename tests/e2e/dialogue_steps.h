@@ -1,0 +1,58 @@
+// A whole run of the program at the terminal, one named step at a time. Each
+// step answers what its screen asks, then waits until the program shows what
+// comes next; it fails with the screen in the message when that does not
+// come. Tests go through the steps they do not look at with these, so a
+// change of the dialogue is made here once.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "e2e/pty_harness.h"
+
+// Screen texts, as the terminal shows them (UTF-8).
+inline constexpr std::string_view kIntroTitle = "Tábla-input-generálás";
+inline constexpr std::string_view kIntroLastLine =
+    "   kivéve az elsô sort, amely a kulcsok száma.)";
+inline constexpr std::string_view kFileNamePrompt = "Adat file neve (*.dat):";
+inline constexpr std::string_view kElementCountPrompt = "Elemszám:";
+inline constexpr std::string_view kRandomQuestion = "\"Teljesen\" véletlen adatgenerálás? (I/.)";
+inline constexpr std::string_view kKeyCheckTitle = "Tábla-input-generálás -- Van-e kulcsismétlôdés";
+inline constexpr std::string_view kAnswerLine = "Van-e kulcsismétlôdés a file-ban?: ";
+inline constexpr std::string_view kQueryTitle = "Tábla-input-generálás -- Keresô-paraméterek";
+inline constexpr std::string_view kQueryCountPrompt = "Lekérdezés-szám:";
+inline constexpr std::string_view kMergeQuestion = "Egyesítsük a file-okat? (I/N):";
+inline constexpr std::string_view kSeparator = "▒";
+
+// What the user answers in a run.
+struct TRunAnswers {
+  std::string BaseName = "alap";
+  int Elements = 3;
+  std::string QueryName = "kereso";
+  int Queries = 2;
+  bool Merge = false;
+  std::string MergedName = "egyben";
+};
+
+// The introduction shown; a key; the base data screen asks for a file name.
+::testing::AssertionResult PassIntroduction(TPtyRun& run);
+// File name, element count, fixed data ("n"); the elements listed.
+::testing::AssertionResult AnswerBaseParameters(TPtyRun& run, const TRunAnswers& answers);
+// A key at the wait after the base data; the key check's answer line shown.
+::testing::AssertionResult PassBaseDataWait(TPtyRun& run);
+// A key at the wait after the answer; the query screen asks for a file name.
+::testing::AssertionResult PassAnswerWait(TPtyRun& run);
+// File name and query count; the queries listed.
+::testing::AssertionResult AnswerQueryParameters(TPtyRun& run, const TRunAnswers& answers);
+// A key at the wait after the queries; the merge question shown.
+::testing::AssertionResult PassQueryWait(TPtyRun& run);
+// "i" and the merged file's name, or "n". The run then ends.
+::testing::AssertionResult AnswerMergeQuestion(TPtyRun& run, const TRunAnswers& answers);
+
+// Every step above in order, up to the end of the run.
+::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers = {});
+
+// How often text occurs on the screen.
+int CountOnScreen(const TPtyRun& run, std::string_view text);

@@ -1,0 +1,151 @@
+// What the terminal shows: texts as UTF-8, PC colours, the normal screen kept
+// through the whole run and after it, other locales and terminal types, and
+// repainting after a resize.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/dialogue_steps.h"
+#include "e2e/pty_harness.h"
+
+namespace {
+
+// The introduction as it must appear, row by row from the top.
+const std::string kIntroduction[] = {
+    std::string(29, ' ') + "Tábla-input-generálás",
+    "",
+    " 1. Tábla-alapadatok generálása: 1. file (teljes elem),",
+    " 2. Tábla lekérdezô adatok generálása: 2. file (csak kulcs).",
+    " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-adatok.",
+    "",
+    "Tudnivalók a generált file-okról:",
+    "",
+    "  Az alap adatok file-ja Név+Cím+Tel.szám (TElem) adathármasokból áll.",
+    "  E 3 adat szerepel majd a generalt TEXT-ben, soronkent 1 adattal.",
+    "  (Azaz 1 elem adatai 3 sorban,",
+    "   kivéve az első sort, amely az elemek száma.)",
+    "",
+    "  A kereso file-ban csak kulcsok (nevek) szerepelnek.",
+    "  A file elejen garantaltan olyanok, amelyek az alap adatok",
+    "  közt is elofordulnak.",
+    "  (Azaz 1 keresô kulcs 1 sorban;",
+    "   kivéve az elsô sort, amely a kulcsok száma.)",
+};
+constexpr int kIntroRows = sizeof kIntroduction / sizeof kIntroduction[0];
+
+void ExpectIntroduction(const TPtyRun& run) {
+  for (int row = 0; row < kIntroRows; ++row)
+    EXPECT_EQ(run.Row(row), kIntroduction[row]) << "row " << row;
+  for (int row = kIntroRows; row < 25; ++row) EXPECT_EQ(run.Row(row), "") << "row " << row;
+}
+
+// The introduction in black on light grey, on every cell of the screen, on a
+// 16-colour and on an 8-colour terminal type.
+TEST(Screen, IntroductionTextAndColours) {
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    TPtyOptions options;
+    options.Term = term;
+    TPtyRun run(options);
+    ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+    run.Linger(100ms);
+    ExpectIntroduction(run);
+    int wrong = 0;
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) {
+        TCellView cell = run.Cell(row, col);
+        bool right = cell.Fg == 0 && cell.Bg == 7 && !cell.Bold && !cell.Blink;
+        if (!right && wrong++ < 3)
+          ADD_FAILURE() << "cell " << row << "," << col << " '" << cell.Text << "' fg " << cell.Fg
+                        << " bg " << cell.Bg << " bold " << cell.Bold << " blink " << cell.Blink;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(run.Cursor().row, kIntroRows);
+    EXPECT_EQ(run.Cursor().col, 0);
+  }
+}
+
+// A whole run on a full screen: exit code 0, never the alternate screen, and
+// after the exit the last screen is still there, colours of the last row
+// included, with the cursor on the line after the merge question.
+TEST(Screen, LastScreenStaysAfterTheRun) {
+  TPtyRun run;
+  TRunAnswers answers;
+  answers.Queries = 36;  // two to a row: the merge question lands on row 23
+  ASSERT_TRUE(PassIntroduction(run));
+  ASSERT_TRUE(AnswerBaseParameters(run, answers));
+  ASSERT_TRUE(PassBaseDataWait(run));
+  ASSERT_TRUE(PassAnswerWait(run));
+  ASSERT_TRUE(AnswerQueryParameters(run, answers));
+  ASSERT_TRUE(PassQueryWait(run));
+  run.Linger(100ms);
+  std::string before = run.ScreenText();
+  ASSERT_EQ(run.Row(23), kMergeQuestion);
+  ASSERT_TRUE(AnswerMergeQuestion(run, answers));
+
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(run.AltScreenEverOn());
+  EXPECT_EQ(run.ScreenText(), before);
+  EXPECT_EQ(run.Cursor().row, 24);
+  EXPECT_EQ(run.Cursor().col, 0);
+  for (int col = 0; col < 80; ++col) {
+    TCellView cell = run.Cell(24, col);
+    ASSERT_TRUE(cell.Fg == 7 && cell.Bg == 0)
+        << "column " << col << ": fg " << cell.Fg << " bg " << cell.Bg;
+  }
+  EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  EXPECT_EQ(run.Files(), (std::vector<std::string>{"alap.dat", "kereso.dat"}));
+  EXPECT_EQ(run.ReadFile("alap.dat").substr(0, 3), "3\r\n");
+  EXPECT_EQ(run.ReadFile("kereso.dat").substr(0, 4), "36\r\n");
+}
+
+// Under a locale that is not UTF-8, accented letters show as their base
+// letters and the separator as the terminal's checkerboard.
+TEST(Screen, PlainLocaleShowsBaseLettersAndLineDrawing) {
+  TPtyOptions options;
+  options.Lang = "C";
+  TPtyRun run(options);
+  ASSERT_TRUE(run.WaitForText("   kiveve az elso sort, amely a kulcsok szama.)"))
+      << run.ScreenText();
+  run.Linger(100ms);
+  EXPECT_EQ(run.Row(0), std::string(29, ' ') + "Tabla-input-generalas");
+  EXPECT_EQ(run.Row(3), " 2. Tabla lekerdezo adatok generalasa: 2. file (csak kulcs).");
+  EXPECT_EQ(run.Row(11), "   kiveve az elso sort, amely az elemek szama.)");
+  run.Type(" ");
+  ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
+  run.Type("alap\r");
+  ASSERT_TRUE(run.WaitForText("Elemszam:")) << run.ScreenText();
+  run.Type("2\r");
+  ASSERT_TRUE(run.WaitForText("\"Teljesen\" veletlen adatgeneralas? (I/.)")) << run.ScreenText();
+  run.Type("n");
+  // The checkerboard of the line-drawing set reads back as U+2592.
+  EXPECT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, kSeparator) == 4; }))
+      << run.ScreenText();
+}
+
+// After a resize the program paints again what fits; the run goes on.
+TEST(Screen, ResizeRepaints) {
+  TPtyRun run;
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+  run.Scribble("\033[H\033[2J");  // the terminal forgets what it showed
+  ASSERT_TRUE(run.WaitForTextGone(kIntroTitle));
+  run.Resize(20, 60);
+  const std::string cut = " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-";
+  ASSERT_TRUE(run.WaitForText(cut)) << run.ScreenText();
+  EXPECT_EQ(run.Row(0), kIntroduction[0]);
+  EXPECT_EQ(run.Row(4), cut);
+  EXPECT_EQ(run.Row(17), kIntroduction[17]);
+  EXPECT_EQ(run.Cursor().row, 18);
+  run.Scribble("\033[H\033[2J");
+  ASSERT_TRUE(run.WaitForTextGone(kIntroTitle));
+  run.Resize(25, 80);
+  ASSERT_TRUE(run.WaitForText(kIntroduction[4])) << run.ScreenText();
+  run.Linger(100ms);
+  ExpectIntroduction(run);
+  ASSERT_TRUE(RunWholeDialogue(run));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+}  // namespace
