@@ -15,7 +15,6 @@ constexpr int kErrorForeground = 132;  // red, blinking
 constexpr int kTextForeground = 0;     // black
 
 constexpr std::string_view kDataFileExtension = ".dat";
-// The key check's scratch file: a data file of this name would be destroyed.
 
 constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
 constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");

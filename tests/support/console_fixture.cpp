@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialogue/keyboard_input.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -23,6 +24,7 @@ void ConsoleTest::SetUp() {
   InOutRes = 0;
   SetExitHandler(ThrowingExit);
   StartConsole(&Keys, 25, 0x07);
+  ResetKeyboardInput();
 }
 
 void ConsoleTest::TearDown() {
