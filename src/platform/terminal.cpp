@@ -81,6 +81,9 @@ uint64_t gDrawnGeneration = ~uint64_t{0};
 uint64_t gDrawnBells = 0;
 timespec gLastDraw{};
 
+// The last blocking read was interrupted by a signal.
+bool gAfterInterrupt = false;
+
 // A key read after an Esc that turned out to start no Alt key.
 bool gHavePushedKey = false;
 int gPushedResult = ERR;
@@ -327,9 +330,14 @@ struct TTerminalConsole : TConsoleBackend {
       wint_t ch;
       int result = ReadInput(ch);
       if (result == ERR) {
-        if (errno == EINTR) continue;
+        // ncurses queues the ERR of an interrupted read and hands it out once
+        // more on the next call.
+        bool stale = gAfterInterrupt;
+        gAfterInterrupt = errno == EINTR;
+        if (gAfterInterrupt || stale) continue;
         ExitProgram(kExitTerminalGone);  // a blocking read failed: the terminal is gone
       }
+      gAfterInterrupt = false;
       int key;
       if (result == KEY_CODE_YES) {
         if (ch == KEY_RESIZE) {

@@ -1,5 +1,7 @@
 #include "e2e/dialogue_steps.h"
 
+#include <algorithm>
+
 namespace {
 
 ::testing::AssertionResult Failed(const TPtyRun& run, std::string_view step,
@@ -34,8 +36,10 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   run.Type(std::to_string(answers.Elements) + "\r");
   if (auto r = Expect(run, "base parameters", kRandomQuestion); !r) return r;
   run.Type("n");
-  // Every element line holds two separators.
-  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= 2 * answers.Elements; }))
+  // Every element line holds two separators; of a listing longer than the
+  // screen, its start.
+  int lines = std::min(answers.Elements, 10);
+  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= 2 * lines; }))
     return ::testing::AssertionSuccess();
   return Failed(run, "base parameters", "the element lines");
 }
@@ -62,8 +66,10 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   run.Type(answers.QueryName + "\r");
   if (auto r = Expect(run, "query parameters", kQueryCountPrompt); !r) return r;
   run.Type(std::to_string(answers.Queries) + "\r");
-  // Every query is followed by one separator.
-  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= answers.Queries; }))
+  // Every query is followed by one separator; of a listing longer than the
+  // screen, its start.
+  int queries = std::min(answers.Queries, 40);
+  if (run.WaitUntil([&] { return CountOnScreen(run, kSeparator) >= queries; }))
     return ::testing::AssertionSuccess();
   return Failed(run, "query parameters", "the queries");
 }

@@ -38,13 +38,14 @@ struct TRunAnswers {
 
 // The introduction shown; a key; the base data screen asks for a file name.
 ::testing::AssertionResult PassIntroduction(TPtyRun& run);
-// File name, element count, fixed data ("n"); the elements listed.
+// File name, element count, fixed data ("n"); the elements listed (of a
+// long listing, its start: a key typed now waits for the listing's end).
 ::testing::AssertionResult AnswerBaseParameters(TPtyRun& run, const TRunAnswers& answers);
 // A key at the wait after the base data; the key check's answer line shown.
 ::testing::AssertionResult PassBaseDataWait(TPtyRun& run);
 // A key at the wait after the answer; the query screen asks for a file name.
 ::testing::AssertionResult PassAnswerWait(TPtyRun& run);
-// File name and query count; the queries listed.
+// File name and query count; the queries listed (of many, the first).
 ::testing::AssertionResult AnswerQueryParameters(TPtyRun& run, const TRunAnswers& answers);
 // A key at the wait after the queries; the merge question shown.
 ::testing::AssertionResult PassQueryWait(TPtyRun& run);

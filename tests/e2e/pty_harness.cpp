@@ -163,7 +163,8 @@ TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
   close(slave);
 
   if (options.UnderShell) {
-    if (!WaitForText("$ ")) throw std::runtime_error("bash gave no prompt");
+    if (!WaitForShellPrompt())
+      throw std::runtime_error("bash gave no prompt; the screen:\n" + ScreenText());
     Type(std::string(TABLAGEN_BINARY) + "\r");
   }
 }
@@ -287,6 +288,15 @@ bool TPtyRun::WaitForExit(std::chrono::milliseconds timeout) {
     Pump(20ms);
   }
   return true;
+}
+
+bool TPtyRun::WaitForShellPrompt(std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [&] {
+        VTermPos at = Cursor();
+        return at.col == 2 && Row(at.row) == "$";
+      },
+      timeout);
 }
 
 void TPtyRun::Linger(std::chrono::milliseconds time) {

@@ -71,6 +71,8 @@ class TPtyRun {
   bool WaitForTextGone(std::string_view utf8, std::chrono::milliseconds timeout = kPatience);
   // True once the process has ended and its output has been read.
   bool WaitForExit(std::chrono::milliseconds timeout = kPatience);
+  // Under UnderShell: bash's prompt ("$ ") with the cursor after it.
+  bool WaitForShellPrompt(std::chrono::milliseconds timeout = kPatience);
   // Reads output for a while (for checking that something does not happen).
   void Linger(std::chrono::milliseconds time);
 

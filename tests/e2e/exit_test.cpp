@@ -1,0 +1,184 @@
+// Every way a run ends gives the terminal back as it was found: the break
+// key, termination and hangup signals, crash signals; suspending and resuming
+// keeps the program's modes and screen; redirected standard input and output
+// change nothing; with no usable terminal the program says so and stops.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/dialogue_steps.h"
+#include "e2e/pty_harness.h"
+
+namespace {
+
+// The modes the program runs in, whatever the shell had set.
+void ExpectProgramModes(const termios& modes) {
+  EXPECT_FALSE(modes.c_lflag & ICANON);
+  EXPECT_FALSE(modes.c_lflag & ECHO);
+  EXPECT_TRUE(modes.c_lflag & ISIG);
+  EXPECT_FALSE(modes.c_lflag & IEXTEN);
+  EXPECT_FALSE(modes.c_iflag & (IXON | IXOFF));
+  EXPECT_FALSE(modes.c_iflag & ICRNL);
+  EXPECT_EQ(modes.c_cc[VQUIT], _POSIX_VDISABLE);
+}
+
+// Ctrl-C at a key wait: "^C" on the line below, exit code 255, modes as
+// before the run.
+TEST(Exit, BreakAtAKeyWait) {
+  TPtyRun run;
+  ASSERT_TRUE(PassIntroduction(run));
+  ASSERT_TRUE(AnswerBaseParameters(run, {}));
+  run.Linger(50ms);
+  VTermPos cursor = run.Cursor();
+  run.Ctrl('c');
+  ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+  EXPECT_EQ(run.ExitCode(), 255);
+  EXPECT_EQ(run.Row(cursor.row), "^C");
+  EXPECT_EQ(run.Cursor().row, cursor.row + 1);
+  EXPECT_EQ(run.Cursor().col, 0);
+  EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  // The base data file is complete; the run ended before the key check.
+  EXPECT_EQ(run.Files(), std::vector<std::string>{"alap.dat"});
+}
+
+// Ctrl-C while a long listing is being written: the run ends at once, the
+// base data file as far as it was written.
+TEST(Exit, BreakDuringAListing) {
+  TPtyRun run;
+  TRunAnswers answers;
+  answers.Elements = 2'000'000;
+  ASSERT_TRUE(PassIntroduction(run));
+  ASSERT_TRUE(AnswerBaseParameters(run, answers));
+  run.Ctrl('c');
+  ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+  EXPECT_EQ(run.ExitCode(), 255);
+  EXPECT_TRUE(run.WaitForText("^C"));
+  EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  std::string data = run.ReadFile("alap.dat");
+  EXPECT_EQ(data.substr(0, 9), "2000000\r\n");
+  EXPECT_LT(data.size(), 2'000'000u * 3 * 10);
+}
+
+// SIGTERM and SIGHUP end the run with 128 + the signal and the modes restored.
+TEST(Exit, TerminationSignals) {
+  const struct {
+    int Signal;
+    int Code;
+  } kCases[] = {{SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(strsignal(c.Signal));
+    TPtyRun run;
+    ASSERT_TRUE(PassIntroduction(run));
+    run.Signal(c.Signal);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.KilledBy(), 0);
+    EXPECT_EQ(run.ExitCode(), c.Code);
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+    EXPECT_EQ(run.Row(1), kFileNamePrompt);  // the last screen stays
+  }
+}
+
+// A crash signal: the modes are put back before the process dies of it.
+TEST(Exit, CrashSignals) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    TPtyRun run;
+    ASSERT_TRUE(PassIntroduction(run));
+    run.Signal(sig);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.KilledBy(), sig);
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  }
+}
+
+// kill -STOP, the shell's own modes put back meanwhile, kill -CONT: the
+// program's modes return and the screen is painted again.
+TEST(Exit, StopAndContinue) {
+  TPtyRun run;
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine));
+  run.Signal(SIGSTOP);
+  run.Linger(50ms);
+  run.SetModes(run.ModesBefore());
+  run.Scribble("\033[H\033[2J");
+  run.Signal(SIGCONT);
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+  run.Linger(50ms);
+  EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
+  ExpectProgramModes(run.ModesNow());
+  ASSERT_TRUE(RunWholeDialogue(run));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+}
+
+// Ctrl-Z under an interactive shell, then fg: the screen comes back whole,
+// with the program's modes, and the run goes on to its end.
+TEST(Exit, SuspendAndResumeUnderAShell) {
+  TPtyOptions options;
+  options.UnderShell = true;
+  TPtyRun run(options);
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+  run.Ctrl('z');
+  ASSERT_TRUE(run.WaitForText("Stopped")) << run.ScreenText();
+  EXPECT_TRUE(run.ModesNow().c_iflag & IXON);  // the shell's modes while it is stopped
+  run.Type("fg\r");
+  ASSERT_TRUE(run.WaitForTextGone("Stopped")) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+  run.Linger(50ms);
+  EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
+  EXPECT_EQ(run.Row(17), kIntroLastLine);
+  ExpectProgramModes(run.ModesNow());
+  ASSERT_TRUE(RunWholeDialogue(run));
+  ASSERT_TRUE(run.WaitForShellPrompt()) << run.ScreenText();
+  run.Type("exit\r");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);  // bash passes on the program's exit code
+  EXPECT_FALSE(run.AltScreenEverOn());
+}
+
+// Standard input from /dev/null and standard output into a file: the
+// dialogue still runs on the terminal, and nothing goes to the file.
+TEST(Exit, RedirectedStandardStreams) {
+  TPtyOptions options;
+  options.StdinFrom = "/dev/null";
+  options.StdoutTo = "out.txt";
+  TPtyRun run(options);
+  ASSERT_TRUE(RunWholeDialogue(run));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.Files(), (std::vector<std::string>{"alap.dat", "kereso.dat", "out.txt"}));
+  EXPECT_EQ(run.ReadFile("out.txt"), "");
+}
+
+// No controlling terminal at all: one line on standard error, a non-zero
+// exit code, nothing created.
+TEST(Exit, NoTerminal) {
+  TDetachedRun run = RunWithoutTerminal();
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, "");
+  ASSERT_FALSE(run.Stderr.empty());
+  EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
+  EXPECT_EQ(run.Stderr.rfind("tablagen: ", 0), 0u) << run.Stderr;
+  EXPECT_TRUE(run.Files.empty());
+}
+
+// A terminal type that is unknown, unset, or cannot place the cursor: one
+// line, a non-zero exit code, the terminal untouched.
+TEST(Exit, UnusableTerminalType) {
+  for (const char* term : {"no-such-terminal", "", "dumb"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    TPtyOptions options;
+    options.Term = term;
+    TPtyRun run(options);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_NE(run.ExitCode(), 0);
+    EXPECT_EQ(run.Row(0).rfind("tablagen: ", 0), 0u) << run.ScreenText();
+    EXPECT_EQ(run.ScreenText(), run.Row(0) + "\n" + std::string(24, '\n'));
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+    EXPECT_FALSE(run.AltScreenEverOn());
+    EXPECT_TRUE(run.Files().empty());
+  }
+}
+
+}  // namespace
