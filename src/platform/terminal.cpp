@@ -282,7 +282,9 @@ int ReadInput(wint_t& ch) {
 // Input that has already arrived, without waiting.
 int ReadInputAtOnce(wint_t& ch) {
   nodelay(stdscr, TRUE);
+  errno = 0;
   int result = wget_wch(stdscr, &ch);
+  if (result == ERR && errno == EINTR) gAfterInterrupt = true;
   nodelay(stdscr, FALSE);
   return result;
 }

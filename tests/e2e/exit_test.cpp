@@ -53,7 +53,7 @@ TEST(Exit, BreakDuringAListing) {
   run.Ctrl('c');
   ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
   EXPECT_EQ(run.ExitCode(), 255);
-  EXPECT_TRUE(run.WaitForText("^C"));
+  EXPECT_NE(run.FlowingText().find("^C"), std::string::npos) << run.ScreenText();
   EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
   std::string data = run.ReadFile("alap.dat");
   EXPECT_EQ(data.substr(0, 9), "2000000\r\n");
@@ -131,10 +131,50 @@ TEST(Exit, SuspendAndResumeUnderAShell) {
   ExpectProgramModes(run.ModesNow());
   ASSERT_TRUE(RunWholeDialogue(run));
   ASSERT_TRUE(run.WaitForShellPrompt()) << run.ScreenText();
+  // The prompt follows the program's last line, which stays.
+  EXPECT_EQ(run.Row(run.Cursor().row - 1), kMergeQuestion) << run.ScreenText();
   run.Type("exit\r");
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);  // bash passes on the program's exit code
   EXPECT_FALSE(run.AltScreenEverOn());
+}
+
+// A count that is not a number stops the run: the report comes on standard
+// output once the terminal is given back, on the line after the answer when
+// standard output is the terminal.
+TEST(Exit, RunTimeErrorReport) {
+  for (bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "standard output into a file" : "standard output on the terminal");
+    TPtyOptions options;
+    if (toFile) options.StdoutTo = "out.txt";
+    TPtyRun run(options);
+    ASSERT_TRUE(PassIntroduction(run));
+    run.Type("alap\r");
+    ASSERT_TRUE(run.WaitForText(kElementCountPrompt));
+    run.Type("12abc\r");
+    ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+    EXPECT_EQ(run.ExitCode(), 106);
+    EXPECT_EQ(run.Row(2), std::string(kElementCountPrompt) + "12abc");
+    std::string report = toFile ? run.ReadFile("out.txt") : run.Row(3);
+    EXPECT_EQ(report.rfind("Runtime error 106 at ", 0), 0u) << report;
+    EXPECT_EQ(report.size(), toFile ? 33u : 31u) << report;  // "... at XXXX:YYYY." (+ CR LF)
+    if (toFile) {
+      EXPECT_EQ(report.substr(report.size() - 3), ".\r\n");
+      EXPECT_EQ(run.Row(3), "");
+    }
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  }
+}
+
+// The terminal goes away while the program waits for a key: the run ends
+// (it does not spin on a dead terminal).
+TEST(Exit, TerminalHangsUp) {
+  TPtyRun run;
+  ASSERT_TRUE(PassIntroduction(run));
+  run.HangUp();
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.KilledBy(), 0);
+  EXPECT_EQ(run.ExitCode(), 128 + SIGHUP);
 }
 
 // Standard input from /dev/null and standard output into a file: the

@@ -206,6 +206,12 @@ void TPtyRun::Signal(int sig) {
   if (Pid_ > 0 && !Exited_) kill(Pid_, sig);
 }
 
+void TPtyRun::HangUp() {
+  close(Master_);
+  Master_ = -1;
+  OutputEnded_ = true;
+}
+
 void TPtyRun::Resize(int rows, int cols) {
   vterm_set_size(Vt_, rows, cols);
   winsize size{};
@@ -320,6 +326,7 @@ TCellView TPtyRun::Cell(int row, int col) const {
   view.Bg = PcColour(cell.bg, false);
   view.Bold = cell.attrs.bold;
   view.Blink = cell.attrs.blink;
+  view.Reverse = cell.attrs.reverse;
   return view;
 }
 
@@ -340,6 +347,15 @@ std::string TPtyRun::ScreenText() const {
   return text;
 }
 
+std::string TPtyRun::FlowingText() const {
+  int rows, cols;
+  vterm_get_size(Vt_, &rows, &cols);
+  std::string text;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) text += Cell(row, col).Text;
+  return text;
+}
+
 VTermPos TPtyRun::Cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(Vt_), &pos);
@@ -354,7 +370,7 @@ void TPtyRun::Scribble(std::string_view bytes) {
 
 termios TPtyRun::ModesNow() const {
   termios modes{};
-  tcgetattr(Master_, &modes);
+  if (Master_ >= 0) tcgetattr(Master_, &modes);
   return modes;
 }
 

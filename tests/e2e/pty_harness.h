@@ -41,6 +41,7 @@ struct TCellView {
   int Bg = -1;
   bool Bold = false;
   bool Blink = false;
+  bool Reverse = false;
 };
 
 class TPtyRun {
@@ -60,6 +61,8 @@ class TPtyRun {
   void SendBytes(std::string_view bytes);
   // To the program's process (bash's under UnderShell).
   void Signal(int sig);
+  // Closes the terminal, as when its window is closed.
+  void HangUp();
   // The terminal's new size, as a window manager would set it.
   void Resize(int rows, int cols);
 
@@ -79,6 +82,9 @@ class TPtyRun {
   // ---- The screen ----
   std::string Row(int row) const;  // UTF-8, trailing blanks removed
   std::string ScreenText() const;  // all rows, each followed by '\n'
+  // Every cell in reading order with nothing between rows: text that wrapped
+  // at the last column reads on.
+  std::string FlowingText() const;
   TCellView Cell(int row, int col) const;
   VTermPos Cursor() const;
   bool AltScreenEverOn() const { return AltScreenEverOn_; }

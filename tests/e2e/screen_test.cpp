@@ -3,6 +3,7 @@
 // repainting after a resize.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "e2e/dialogue_steps.h"
@@ -65,6 +66,36 @@ TEST(Screen, IntroductionTextAndColours) {
   }
 }
 
+// A terminal type without colours: light backgrounds in reverse video, bright
+// text in bold, and the run goes through.
+TEST(Screen, TerminalWithoutColours) {
+  TPtyOptions options;
+  options.Term = "vt100";
+  TPtyRun run(options);
+  ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
+  run.Linger(50ms);
+  ExpectIntroduction(run);
+  for (int col : {0, 40, 79}) {
+    TCellView cell = run.Cell(24, col);
+    EXPECT_TRUE(cell.Reverse && cell.Fg == -1 && cell.Bg == -1 && !cell.Bold) << col;
+  }
+  TRunAnswers answers;
+  ASSERT_TRUE(PassIntroduction(run));
+  ASSERT_TRUE(AnswerBaseParameters(run, answers));
+  run.Linger(50ms);
+  TCellView counter = run.Cell(5, 4);  // counter 2, bright white on black
+  EXPECT_EQ(counter.Text, "2");
+  EXPECT_TRUE(counter.Bold && !counter.Reverse);
+  ASSERT_TRUE(PassBaseDataWait(run));
+  ASSERT_TRUE(PassAnswerWait(run));
+  ASSERT_TRUE(AnswerQueryParameters(run, answers));
+  ASSERT_TRUE(PassQueryWait(run));
+  ASSERT_TRUE(AnswerMergeQuestion(run, answers));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+}
+
 // A whole run on a full screen: exit code 0, never the alternate screen, and
 // after the exit the last screen is still there, colours of the last row
 // included, with the cursor on the line after the merge question.
@@ -98,6 +129,67 @@ TEST(Screen, LastScreenStaysAfterTheRun) {
   EXPECT_EQ(run.Files(), (std::vector<std::string>{"alap.dat", "kereso.dat"}));
   EXPECT_EQ(run.ReadFile("alap.dat").substr(0, 3), "3\r\n");
   EXPECT_EQ(run.ReadFile("kereso.dat").substr(0, 4), "36\r\n");
+}
+
+// The PC colours of the dialogue on 16- and 8-colour terminal types: a
+// refused file name in blinking red on light grey, the text after it black
+// again; the listing's first counter in dark grey on light grey (bright
+// black, bold where the terminal has only 8 colours), the ones after it, from
+// the start-up colours on, in bright white on black, the elements in light
+// grey on black.
+TEST(Screen, DialogueColours) {
+  const struct {
+    const char* Term;
+    int DarkGreyFg, WhiteFg;
+    bool BrightBold;
+  } kCases[] = {{"xterm-256color", 8, 15, false}, {"xterm", 0, 7, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Term);
+    TPtyOptions options;
+    options.Term = c.Term;
+    TPtyRun run(options);
+    { std::ofstream(run.Folder() / "alap.dat") << "x"; }
+    ASSERT_TRUE(PassIntroduction(run));
+    run.Type("alap\r");
+    ASSERT_TRUE(run.WaitForText("  Ilyen file már van.")) << run.ScreenText();
+    run.Linger(50ms);
+    ASSERT_EQ(run.Row(2), "A file nem nyitható meg:");
+    for (int row : {2, 3}) {
+      TCellView cell = run.Cell(row, 4);
+      EXPECT_EQ(cell.Fg, 4) << row;
+      EXPECT_EQ(cell.Bg, 7) << row;
+      EXPECT_TRUE(cell.Blink) << row;
+    }
+    TCellView prompt = run.Cell(4, 0);  // the prompt asked again
+    EXPECT_EQ(prompt.Text, "A");
+    EXPECT_EQ(prompt.Fg, 0);
+    EXPECT_EQ(prompt.Bg, 7);
+    EXPECT_FALSE(prompt.Blink);
+
+    TRunAnswers answers;
+    answers.BaseName = "alap2";
+    ASSERT_TRUE(AnswerBaseParameters(run, answers));
+    run.Linger(50ms);
+    int first = 0;
+    while (first < 24 && run.Row(first).rfind("    1 ", 0) != 0) ++first;
+    ASSERT_LT(first, 24) << run.ScreenText();
+    const struct {
+      int Row, Col, Fg, Bg;
+      bool Bold;
+    } kCells[] = {
+        {first, 4, c.DarkGreyFg, 7, c.BrightBold},   // counter 1
+        {first + 1, 4, c.WhiteFg, 0, c.BrightBold},  // counter 2
+        {first + 1, 29, 7, 0, false},                // the end of name 2
+    };
+    for (const auto& k : kCells) {
+      TCellView cell = run.Cell(k.Row, k.Col);
+      EXPECT_NE(cell.Text, " ");
+      EXPECT_EQ(cell.Fg, k.Fg) << k.Row << "," << k.Col;
+      EXPECT_EQ(cell.Bg, k.Bg) << k.Row << "," << k.Col;
+      EXPECT_EQ(cell.Bold, k.Bold) << k.Row << "," << k.Col;
+      EXPECT_FALSE(cell.Blink);
+    }
+  }
 }
 
 // Under a locale that is not UTF-8, accented letters show as their base
