@@ -5,23 +5,11 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "support/random_steps.h"
 
 namespace {
 
-constexpr uint32_t kMultiplier = 134775813;
-
-// The multiplier's inverse mod 2^32 (Newton's iteration doubles the correct bits).
-constexpr uint32_t InverseMultiplier() {
-  uint32_t x = kMultiplier;
-  for (int i = 0; i < 5; ++i) x *= 2 - kMultiplier * x;
-  return x;
-}
-static_assert(kMultiplier * InverseMultiplier() == 1);
-
-// The state one step before `state`: a draw made from it leaves `state`.
-uint32_t StateBefore(uint32_t state) {
-  return (state - 1) * InverseMultiplier();
-}
+using random_steps::StateBefore;
 
 class RandomSourceTest : public ::testing::Test {
  protected:

@@ -8,24 +8,15 @@
 
 #include "generator/random_source.h"
 #include "platform/cp852.h"
+#include "support/random_steps.h"
 
 namespace {
 
-constexpr uint32_t kMultiplier = 134775813;
-
-constexpr uint32_t InverseMultiplier() {
-  uint32_t x = kMultiplier;
-  for (int i = 0; i < 5; ++i) x *= 2 - kMultiplier * x;
-  return x;
-}
-
-uint32_t StateBefore(uint32_t state) {
-  return (state - 1) * InverseMultiplier();
-}
+using random_steps::StateBefore;
 
 // How many draws led from `before` to the current RandomState (-1 if more than 50).
 int DrawsSince(uint32_t before) {
-  for (int n = 0; n <= 50; ++n, before = before * kMultiplier + 1)
+  for (int n = 0; n <= 50; ++n, before = before * random_steps::kMultiplier + 1)
     if (before == RandomState) return n;
   return -1;
 }

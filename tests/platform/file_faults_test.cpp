@@ -24,6 +24,7 @@
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "support/console_fixture.h"
+#include "support/report_check.h"
 
 namespace {
 
@@ -123,20 +124,6 @@ TChildEnd RunChild(const std::function<void(int noteFd)>& body) {
   return end;
 }
 
-// "Runtime error NNN at XXXX:YYYY." and CR LF, with upper-case hex digits.
-bool IsReport(const std::string& text, int code) {
-  char head[32];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", code);
-  std::string h = head;
-  if (text.size() != h.size() + 12 || text.compare(0, h.size(), h) != 0) return false;
-  std::string_view loc = std::string_view(text).substr(h.size());
-  for (size_t i = 0; i < 9; ++i) {
-    bool hex = (loc[i] >= '0' && loc[i] <= '9') || (loc[i] >= 'A' && loc[i] <= 'F');
-    if (i == 4 ? loc[i] != ':' : !hex) return false;
-  }
-  return loc.substr(9) == ".\r\n";
-}
-
 std::string FileBytes(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return {};
@@ -207,7 +194,7 @@ TEST_F(FileFaultTest, FullDiskStopsWith101AndKeepsAPrefix) {
       << end.Note;
   EXPECT_TRUE(exited) << "ended by signal " << signal;
   EXPECT_EQ(code, 101);
-  EXPECT_TRUE(IsReport(end.Out, 101)) << end.Out;
+  EXPECT_TRUE(IsRunErrorReport(end.Out, 101)) << end.Out;
   EXPECT_TRUE(prefix) << "the file is not a prefix of what was written (" << size << " bytes)";
   EXPECT_LE(size, 64 * 1024);
 }
@@ -224,7 +211,7 @@ TEST_F(FileFaultTest, FileSizeLimitIsAShortWriteNotAKill) {
     });
     EXPECT_TRUE(end.Exited) << "limit " << limit << ": ended by signal " << end.Signal;
     EXPECT_EQ(end.Code, 101) << "limit " << limit;
-    EXPECT_TRUE(IsReport(end.Out, 101)) << "limit " << limit << ": " << end.Out;
+    EXPECT_TRUE(IsRunErrorReport(end.Out, 101)) << "limit " << limit << ": " << end.Out;
     std::string content = ReadFile("limited.dat");
     EXPECT_EQ(content.size(), limit);
     EXPECT_EQ(content, Stream(content.size())) << "limit " << limit;
@@ -252,7 +239,7 @@ TEST_F(FileFaultTest, RecordWritePastTheSizeLimitIs101) {
   });
   EXPECT_TRUE(end.Exited) << "ended by signal " << end.Signal;
   EXPECT_EQ(end.Code, 101);
-  EXPECT_TRUE(IsReport(end.Out, 101)) << end.Out;
+  EXPECT_TRUE(IsRunErrorReport(end.Out, 101)) << end.Out;
 }
 
 }  // namespace

@@ -8,24 +8,11 @@
 #include <string_view>
 
 #include "support/console_fixture.h"
+#include "support/report_check.h"
 
 namespace {
 
 class IOResultTest : public ConsoleTest {};
-
-// "Runtime error NNN at XXXX:YYYY." and CR LF, with upper-case hex digits.
-bool IsReport(const std::string& text, int code) {
-  char head[32];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", code);
-  std::string h = head;
-  if (text.size() != h.size() + 12 || text.compare(0, h.size(), h) != 0) return false;
-  std::string_view loc = std::string_view(text).substr(h.size());
-  for (size_t i = 0; i < 9; ++i) {
-    bool hex = (loc[i] >= '0' && loc[i] <= '9') || (loc[i] >= 'A' && loc[i] <= 'F');
-    if (i == 4 ? loc[i] != ':' : !hex) return false;
-  }
-  return loc.substr(9) == ".\r\n";
-}
 
 std::string ReportFromHere(int code, const char* file = __builtin_FILE(),
                            unsigned line = __builtin_LINE()) {
@@ -33,8 +20,8 @@ std::string ReportFromHere(int code, const char* file = __builtin_FILE(),
 }
 
 TEST_F(IOResultTest, ReportFormat) {
-  EXPECT_TRUE(IsReport(ReportFromHere(106), 106)) << ReportFromHere(106);
-  EXPECT_TRUE(IsReport(ReportFromHere(2), 2)) << ReportFromHere(2);
+  EXPECT_TRUE(IsRunErrorReport(ReportFromHere(106), 106)) << ReportFromHere(106);
+  EXPECT_TRUE(IsRunErrorReport(ReportFromHere(2), 2)) << ReportFromHere(2);
 }
 
 TEST_F(IOResultTest, SameSiteSameLocationOtherSiteOther) {
@@ -49,7 +36,7 @@ TEST_F(IOResultTest, CheckIOStopsWithThePendingCode) {
   SetIOError(kErrNumberSyntax);
   TProgramExit e = ExpectExit([] { CheckIO(); });
   EXPECT_EQ(e.Code, 106);
-  EXPECT_TRUE(IsReport(e.Report, 106)) << e.Report;
+  EXPECT_TRUE(IsRunErrorReport(e.Report, 106)) << e.Report;
 }
 
 TEST_F(IOResultTest, CheckIOGoesOnWithoutAnError) {

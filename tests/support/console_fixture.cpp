@@ -11,7 +11,9 @@
 
 namespace {
 
-void ThrowingExit(int code, std::string_view report) { throw TProgramExit{code, std::string(report)}; }
+void ThrowingExit(int code, std::string_view report) {
+  throw TProgramExit{code, std::string(report)};
+}
 
 }  // namespace
 
