@@ -34,6 +34,7 @@ std::vector<std::string> ChildEnvironment(const TPtyOptions& options,
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder.string()};
   if (!options.Term.empty()) env.push_back("TERM=" + options.Term);
   if (!options.Lang.empty()) env.push_back("LANG=" + options.Lang);
+  env.insert(env.end(), options.Environment.begin(), options.Environment.end());
   if (options.UnderShell) {
     env.push_back("PS1=$ ");
     env.push_back("HISTFILE=");

@@ -23,10 +23,11 @@ inline constexpr std::chrono::milliseconds kPatience = 10s;
 struct TPtyOptions {
   int Rows = 25;
   int Cols = 80;
-  std::string Term = "xterm-256color";  // empty: TERM unset
-  std::string Lang = "C.UTF-8";         // empty: LANG unset
-  std::string StdinFrom;                // standard input from this path instead of the pty
-  std::string StdoutTo;                 // standard output to this file of the folder
+  std::string Term = "xterm-256color";   // empty: TERM unset
+  std::string Lang = "C.UTF-8";          // empty: LANG unset
+  std::vector<std::string> Environment;  // more "NAME=value" entries
+  std::string StdinFrom;                 // standard input from this path instead of the pty
+  std::string StdoutTo;                  // standard output to this file of the folder
   // The program is started from an interactive bash (bash --norc -i), so that
   // job control (Ctrl-Z, fg) works; the exit code is then bash's.
   bool UnderShell = false;

@@ -216,6 +216,25 @@ TEST(Screen, PlainLocaleShowsBaseLettersAndLineDrawing) {
       << run.ScreenText();
 }
 
+// The screen is as tall as the terminal at start (whatever LINES and
+// COLUMNS say): on 12 rows a listing scrolls within those 12, its last line
+// right above the cursor.
+TEST(Screen, HeightOfTheTerminal) {
+  TPtyOptions options;
+  options.Rows = 12;
+  options.Environment = {"LINES=50", "COLUMNS=132"};
+  TPtyRun run(options);
+  ASSERT_TRUE(PassIntroduction(run));
+  TRunAnswers answers;
+  answers.Elements = 20;
+  ASSERT_TRUE(AnswerBaseParameters(run, answers));
+  ASSERT_TRUE(run.WaitUntil([&] { return run.Row(10).rfind("   20 ", 0) == 0; }))
+      << run.ScreenText();
+  EXPECT_EQ(run.Row(0).rfind("   10 ", 0), 0u) << run.ScreenText();
+  EXPECT_EQ(run.Cursor().row, 11);
+  EXPECT_EQ(run.Cursor().col, 0);
+}
+
 // After a resize the program paints again what fits; the run goes on.
 TEST(Screen, ResizeRepaints) {
   TPtyRun run;
