@@ -14,7 +14,7 @@ build:
 
 # Everything CI runs: unit and end-to-end tests, the sanitizer build of the
 # unit tests, and a short run of every fuzzer over its kept corpus.
-test: unit-tests sanitize fuzz
+test: fuzz sanitize unit-tests
 
 unit-tests:
 	scripts/deps.sh test
