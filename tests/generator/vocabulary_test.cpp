@@ -1,37 +1,13 @@
 #include "generator/vocabulary.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
+#include "support/iconv_cp852.h"
+
 namespace {
-
-// The system's own reading of code page 852 bytes, as UTF-8.
-class Cp852Decoder {
- public:
-  Cp852Decoder() : cd_(iconv_open("UTF-8", "CP852")) {}
-  ~Cp852Decoder() {
-    if (Ok()) iconv_close(cd_);
-  }
-  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::string Decode(std::string_view bytes) {
-    std::string in(bytes), out(bytes.size() * 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    size_t inLeft = in.size(), outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-      return "<not code page 852>";
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 const std::vector<std::string> kSurnames = {
     "Nagy",    "Malgot",    "Timkó",     "Micu",       "Várnai",  "Lukács", "Nyoszoli", "Lázár",
@@ -112,11 +88,11 @@ const std::vector<std::string> kStreetKinds = {"ut", "utca", "krt.", "ter", "dü
 template <size_t N>
 void ExpectEntries(const char* table, const std::array<String40, N>& entries, int first,
                    const std::vector<std::string>& expected) {
-  Cp852Decoder decoder;
-  ASSERT_TRUE(decoder.Ok()) << "iconv knows no CP852";
+  ASSERT_TRUE(IconvFromCp852("UTF-8", "a")) << "iconv knows no CP852";
   ASSERT_EQ(N, first + expected.size()) << table;
   for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(decoder.Decode(entries[first + i].View()), expected[i])
+    EXPECT_EQ(IconvFromCp852("UTF-8", entries[first + i].View()).value_or("<not code page 852>"),
+              expected[i])
         << table << "[" << first + i << "]";
 }
 
@@ -151,9 +127,8 @@ TEST(Vocabulary, StreetsAreSurnamesThenFirstNames) {
   ASSERT_EQ(Streets.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(std::string(Streets[i].View()), expected[i]) << "Streets[" << i << "]";
-  Cp852Decoder decoder;
-  EXPECT_EQ(decoder.Decode(Streets[56].View()), "Ágota");
-  EXPECT_EQ(decoder.Decode(Streets[113].View()), "Ákos");
+  EXPECT_EQ(IconvFromCp852("UTF-8", Streets[56].View()), "Ágota");
+  EXPECT_EQ(IconvFromCp852("UTF-8", Streets[113].View()), "Ákos");
 }
 
 // The longest words, which bound the longest name (33) and address (19).

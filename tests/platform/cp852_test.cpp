@@ -3,31 +3,24 @@
 #include "platform/cp852.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include <optional>
 #include <string>
+
+#include "support/iconv_cp852.h"
 
 namespace {
 
 // One byte converted by iconv from CP852 into the given encoding.
-std::string IconvFromCp852(const char* to, unsigned char byte) {
-  iconv_t cd = iconv_open(to, "CP852");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv lacks CP852";
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[1] = {static_cast<char>(byte)};
-  char out[8];
-  char* inPtr = in;
-  char* outPtr = out;
-  size_t inLeft = 1, outLeft = sizeof out;
-  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<size_t>(-1)) << "byte " << int{byte};
-  return std::string(out, sizeof out - outLeft);
+std::string IconvByte(const char* to, int byte) {
+  std::optional<std::string> out = IconvFromCp852(to, std::string(1, static_cast<char>(byte)));
+  EXPECT_TRUE(out.has_value()) << "iconv refuses byte " << byte << " as CP852";
+  return out.value_or("");
 }
 
 TEST(Cp852, TableMatchesTheCLibrary) {
   for (int b = 0; b < 256; ++b) {
-    std::string utf32 = IconvFromCp852("UTF-32LE", static_cast<unsigned char>(b));
+    std::string utf32 = IconvByte("UTF-32LE", b);
     ASSERT_EQ(utf32.size(), 4u) << "byte " << b;
     char32_t expected = static_cast<unsigned char>(utf32[0]) |
                         static_cast<unsigned char>(utf32[1]) << 8 |
@@ -40,8 +33,7 @@ TEST(Cp852, TableMatchesTheCLibrary) {
 TEST(Cp852, Utf8OfEveryByteMatchesTheCLibrary) {
   for (int b = 0; b < 256; ++b) {
     std::string byte(1, static_cast<char>(b));
-    EXPECT_EQ(Cp852ToUtf8(byte), IconvFromCp852("UTF-8", static_cast<unsigned char>(b)))
-        << "byte " << std::hex << b;
+    EXPECT_EQ(Cp852ToUtf8(byte), IconvByte("UTF-8", b)) << "byte " << std::hex << b;
   }
   EXPECT_EQ(Cp852ToUtf8("T\xA0"
                         "bla \xB1"),

@@ -3,7 +3,6 @@
 #include "platform/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <clocale>
 #include <cwchar>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/cp852.h"
+#include "support/iconv_cp852.h"
 
 namespace {
 
@@ -28,16 +28,7 @@ class GlyphTest : public ::testing::Test {
 
 // The C library's ASCII transliteration of one code page 852 byte.
 std::string Transliterated(unsigned char byte) {
-  iconv_t cd = iconv_open("ASCII//TRANSLIT", "CP852");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[1] = {static_cast<char>(byte)};
-  char out[8];
-  char* inPtr = in;
-  char* outPtr = out;
-  size_t inLeft = 1, outLeft = sizeof out;
-  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return done == static_cast<size_t>(-1) ? std::string() : std::string(out, sizeof out - outLeft);
+  return IconvFromCp852("ASCII//TRANSLIT", std::string(1, static_cast<char>(byte))).value_or("");
 }
 
 // A terminal cell holds one column: every byte's character is one wide.
