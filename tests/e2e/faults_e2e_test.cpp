@@ -155,21 +155,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// In the key check, while it reads the base data into the scratch file: the
-// break is seen at its first screen write, so the answer never comes. The
-// base file stays whole, and the scratch file stays behind with one record
-// per element: its name (length byte, then the characters), or, for a name
-// already counted, the empty key.
+// In the key check, while it reads the base data into the scratch file (the
+// screen is cleared for its title and shows nothing more until the listing):
+// the break is seen at the listing's first screen write, so the first key is
+// followed by "^C" and the answer never comes. The base file stays whole,
+// and the scratch file stays behind with one record per element: its name
+// (length byte, then the characters), or, for a name already counted, the
+// empty key.
 TEST(FaultsE2e, BreakInTheKeyCheck) {
   TRunAnswers answers;
   answers.Elements = 500'000;  // the reading takes a while; the listing is quick
   TPtyRun run;
   ASSERT_TRUE(ToBaseListing(run, answers));
-  run.Type(" ");  // ends the wait after the listing, once the listing is over
-  ASSERT_TRUE(run.WaitForText(kKeyCheckTitle)) << run.ScreenText();
+  // The key only well after the last screen update, so that the clearing of
+  // the screen at the start of the key check is shown at once.
+  const std::string lastRow = "\n" + std::to_string(answers.Elements) + " ";
+  ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
+  run.Linger(200ms);
+  run.Type(" ");
+  ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 0; })) << run.ScreenText();
   run.Ctrl('c');
   ASSERT_NO_FATAL_FAILURE(ExpectBrokenOff(run));
-  EXPECT_EQ(CountOnScreen(run, kAnswerLine), 0) << "the key check ended before the break";
+  EXPECT_EQ(run.Row(0), std::string(17, ' ') + std::string(kKeyCheckTitle)) << run.ScreenText();
+  EXPECT_EQ(run.Row(1), std::string(29, ' ') + "Nagy László^C") << run.ScreenText();
+  EXPECT_EQ(run.Row(2), "");
   EXPECT_EQ(run.Files(), (std::vector<std::string>{"_munka_.dat", "alap.dat"}));
 
   std::vector<std::string> base = Lines(run.ReadFile("alap.dat"));
