@@ -155,20 +155,19 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// In the key check, while it reads the base data into the scratch file (the
-// screen is cleared for its title and shows nothing more until the listing):
-// the break is seen at the listing's first screen write, so the first key is
-// followed by "^C" and the answer never comes. The base file stays whole,
-// and the scratch file stays behind with one record per element: its name
-// (length byte, then the characters), or, for a name already counted, the
-// empty key.
+// In the key check, while it reads the base data into the scratch file,
+// before it lists anything: the break is seen at the listing's first screen
+// write, so the first key is followed by "^C" and the answer never comes. The base file stays
+// whole, and the scratch file stays behind with one record per element: its name (length byte, then
+// the characters), or, for a name already counted, the empty key.
 TEST(FaultsE2e, BreakInTheKeyCheck) {
   TRunAnswers answers;
   answers.Elements = 500'000;  // the reading takes a while; the listing is quick
   TPtyRun run;
   ASSERT_TRUE(ToBaseListing(run, answers));
-  // The key only well after the last screen update, so that the clearing of
-  // the screen at the start of the key check is shown at once.
+  // The key only well after the last screen update, so that the first change
+  // of the screen in the key check (its clearing) is shown at once: the
+  // break then comes while the base data is read.
   const std::string lastRow = "\n" + std::to_string(answers.Elements) + " ";
   ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
   run.Linger(200ms);
