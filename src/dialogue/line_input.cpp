@@ -102,6 +102,7 @@ int ReadEditedLine(unsigned char* buf) {
         break;
       case kKeyEnter:
         ConWriteLn();
+        FlushConsole();  // the line is taken: show it before the work it starts
         return EndLine(e);
       default:  // Ctrl-Z and the other control keys do nothing
         if (key >= kFirstGlyph && InsertChar(e, static_cast<unsigned char>(key)))

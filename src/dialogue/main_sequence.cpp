@@ -55,6 +55,8 @@ void ShowTitle(std::string_view title, int pause) {
   int length = static_cast<int>(title.size());
   ConWrite(title, length / 2 + 40);
   ConWriteLn();
+  // A phase may work a long while before it writes again: show its title now.
+  FlushConsole();
 }
 
 void WaitKey() {

@@ -81,6 +81,9 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
       SetIOError(kErrAccessDenied);
       return;
     }
+    // Opened without waiting (a named pipe would wait for a writer); reads
+    // then block as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   f.Fd = fd;
   f.Mode = mode;
@@ -187,7 +190,7 @@ std::string HostFileName(const TTextFile& f) {
 }
 
 void Reset(TTextFile& f) {
-  OpenFile(f, O_RDONLY, TFileMode::Input);
+  OpenFile(f, O_RDONLY | O_NONBLOCK, TFileMode::Input);
 }
 
 void Rewrite(TTextFile& f) {

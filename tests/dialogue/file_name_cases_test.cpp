@@ -3,6 +3,7 @@
 // the one refused when it exists; links of the typed name are never written
 // through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,8 @@ const TRefusedCase kRefused[] = {
        fs::create_symlink("target.txt", "link.dat");
      },
      kFileExists, "target.txt", true},
+    {"a named pipe: it exists, and opening it must not wait for a writer", "pipe",
+     [] { ASSERT_EQ(mkfifo("pipe.dat", 0644), 0); }, kFileExists, "missing.txt", false},
     {"a link to nothing: its target is not created", "dangling",
      [] { fs::create_symlink("missing.txt", "dangling.dat"); }, kBadFileName, "missing.txt", false},
 };

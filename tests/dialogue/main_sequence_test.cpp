@@ -77,6 +77,14 @@ TEST_F(MainSequenceTest, TitleIsCentredInHalfItsLengthPlusForty) {
   EXPECT_EQ(Row(0), "");
 }
 
+// A phase may read its files for a long while before its next write: the
+// title must reach the terminal at once, not wait for a later redraw.
+TEST_F(MainSequenceTest, TitleIsShownAtOnce) {
+  int before = Keys.Flushes;
+  ShowTitle("Cim", 0);
+  EXPECT_EQ(Keys.Flushes, before + 1);
+}
+
 TEST_F(MainSequenceTest, WholeRunAnsweringNoEndsWithExitCodeZero) {
   AnswerUpToMerge().Type("n");
   TProgramExit end = ExpectExit([] { RunMainSequence(); });
