@@ -22,9 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A fresh folder under $TMPDIR (or /tmp).
 std::filesystem::path MakeFolder() {
-  char pattern[] = "/tmp/tablagen-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const char* root = std::getenv("TMPDIR");
+  std::string pattern = std::string(root && *root ? root : "/tmp") + "/tablagen-e2e-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
 

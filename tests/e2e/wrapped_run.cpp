@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,12 @@ std::string Failure(const char* what) {
 }  // namespace
 
 TSmallDisk::TSmallDisk(size_t bytes) {
+  char point[] = "/tmp/tablagen-disk-XXXXXX";
+  if (mkdtemp(point) == nullptr) {
+    Why_ = Failure("making a folder for the small disk failed");
+    return;
+  }
+  MountPoint_ = point;
   OldNamespace_ = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
   OldFolder_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (unshare(CLONE_NEWNS) != 0) {
@@ -50,15 +57,24 @@ TSmallDisk::TSmallDisk(size_t bytes) {
     return;
   }
   std::string options = "size=" + std::to_string(bytes);
-  if (mount("tablagen-small", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+  if (mount("tablagen-small", MountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+            options.c_str()) != 0) {
     Why_ = Failure("mounting a tmpfs is refused");
     return;
   }
   Mounted_ = true;
+  if (const char* old = std::getenv("TMPDIR")) HadTmpDir_ = true, OldTmpDir_ = old;
+  setenv("TMPDIR", MountPoint_.c_str(), 1);
 }
 
 TSmallDisk::~TSmallDisk() {
-  if (Mounted_) umount2("/tmp", MNT_DETACH);
+  if (Mounted_) {
+    if (HadTmpDir_)
+      setenv("TMPDIR", OldTmpDir_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    umount2(MountPoint_.c_str(), MNT_DETACH);
+  }
   if (OldNamespace_ >= 0) {
     setns(OldNamespace_, CLONE_NEWNS);
     close(OldNamespace_);
@@ -68,6 +84,7 @@ TSmallDisk::~TSmallDisk() {
     (void)back;
     close(OldFolder_);
   }
+  if (!MountPoint_.empty()) rmdir(MountPoint_.c_str());
 }
 
 TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <string>
 
-// A tmpfs of the given size over /tmp, seen only by this process and the
-// processes it starts meanwhile (a private mount namespace), so that the
-// folder of a TPtyRun made while it stands lies on it. Destroy every such
-// TPtyRun first; the destructor takes the tmpfs away and returns to the
+// A tmpfs of the given size on a fresh folder of its own, seen only by this
+// process and the processes it starts meanwhile (a private mount namespace),
+// and made $TMPDIR, so that the folder of a TPtyRun made while it stands lies
+// on it (the program itself may live anywhere, /tmp included). Destroy every
+// such TPtyRun first; the destructor takes the tmpfs away and returns to the
 // mounts of the machine.
 class TSmallDisk {
  public:
@@ -29,6 +30,9 @@ class TSmallDisk {
   bool Mounted_ = false;
   int OldNamespace_ = -1;  // to return to; -1 when there is no way back
   int OldFolder_ = -1;
+  std::string MountPoint_;
+  std::string OldTmpDir_;
+  bool HadTmpDir_ = false;
 };
 
 // The soft file size limit of this process lowered to the given size for as
