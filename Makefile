@@ -25,7 +25,7 @@ unit-tests:
 sanitize:
 	scripts/deps.sh test
 	cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
-	cmake --build build-asan -j $(JOBS) --target unit_tests
+	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 fuzz:
