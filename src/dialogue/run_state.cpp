@@ -1,5 +1,7 @@
 #include "dialogue/run_state.h"
 
+#include "platform/io_result.h"
+
 std::string BaseFileName;
 TTextFile BaseFile;
 std::string QueryFileName;
@@ -8,11 +10,23 @@ int32_t ElementCount = 0;
 int32_t QueryCount = 0;
 bool KeysRepeat = false;
 
+namespace {
+
+void Unbind(TTextFile& f) {
+  if (f.Mode != TFileMode::Closed) {
+    Close(f);
+    IOResult();
+  }
+  Assign(f, "");
+}
+
+}  // namespace
+
 void ResetRunState() {
   BaseFileName.clear();
   QueryFileName.clear();
-  Assign(BaseFile, "");
-  Assign(QueryFile, "");
+  Unbind(BaseFile);
+  Unbind(QueryFile);
   ElementCount = QueryCount = 0;
   KeysRepeat = false;
 }
