@@ -3,8 +3,8 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-RUN_PACKAGES=(g++ cmake make libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev clang libclang-rt-14-dev bash util-linux)
+RUN_PACKAGES=(g++ cmake make pkg-config libncurses-dev)
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev clang libclang-rt-14-dev)
 
 case "${1:-run}" in
   run) wanted=("${RUN_PACKAGES[@]}") ;;
