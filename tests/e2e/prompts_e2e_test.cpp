@@ -49,6 +49,22 @@ std::string Prompted(std::string_view prompt, std::string_view typed) {
   return std::string(prompt) + std::string(typed);
 }
 
+// At a file-name prompt: an existing name typed, refused in blinking red on
+// the background bg, then a new name taken in black, and the count prompt.
+void ExpectRefused(TPtyRun& run, std::string_view existing, std::string_view fresh,
+                   std::string_view countPrompt, int bg) {
+  run.Type(std::string(existing) + "\r");
+  ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
+  run.Type(std::string(fresh) + "\r");
+  ASSERT_TRUE(run.WaitForText(countPrompt)) << run.ScreenText();
+  run.Linger(50ms);
+  EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, existing));
+  ExpectColours(run, 2, kCannotOpen, 4, bg, true);
+  ExpectColours(run, 3, kFileExists, 4, bg, true);
+  ExpectColours(run, 4, Prompted(kFileNamePrompt, fresh), 0, bg, false);
+  ExpectColours(run, 5, countPrompt, 0, bg, false);
+}
+
 // An existing file typed at the base prompt and the base file typed at the
 // query prompt: both refused, the prompt asked again below. In phase 1 the
 // reason blinks red on light grey and the text after it is black on light
@@ -63,32 +79,14 @@ TEST(PromptsE2e, ExistingFileIsRefusedAndLeftUnchanged) {
   fs::last_write_time(old, stamp);
 
   ASSERT_TRUE(PassIntroduction(run));
-  run.Type("alap\r");
-  ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
-  run.Type("uj\r");
-  ASSERT_TRUE(run.WaitForText(kElementCountPrompt)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, "alap"));
-  ExpectColours(run, 2, kCannotOpen, 4, 7, true);
-  ExpectColours(run, 3, kFileExists, 4, 7, true);
-  ExpectColours(run, 4, Prompted(kFileNamePrompt, "uj"), 0, 7, false);
-  ExpectColours(run, 5, kElementCountPrompt, 0, 7, false);
+  ASSERT_NO_FATAL_FAILURE(ExpectRefused(run, "alap", "uj", kElementCountPrompt, 7));
 
   run.Type("5\r");
   ASSERT_TRUE(run.WaitForText(kRandomQuestion)) << run.ScreenText();
   run.Type("n");
   ASSERT_TRUE(PassBaseDataWait(run));
   ASSERT_TRUE(PassAnswerWait(run));
-  run.Type("uj\r");
-  ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
-  run.Type("kereso\r");
-  ASSERT_TRUE(run.WaitForText(kQueryCountPrompt)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, "uj"));
-  ExpectColours(run, 2, kCannotOpen, 4, 0, true);
-  ExpectColours(run, 3, kFileExists, 4, 0, true);
-  ExpectColours(run, 4, Prompted(kFileNamePrompt, "kereso"), 0, 0, false);
-  ExpectColours(run, 5, kQueryCountPrompt, 0, 0, false);
+  ASSERT_NO_FATAL_FAILURE(ExpectRefused(run, "uj", "kereso", kQueryCountPrompt, 0));
 
   run.Type("4\r");
   ASSERT_TRUE(PassQueryWait(run));
