@@ -1,6 +1,7 @@
 #include "platform/io_result.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -39,6 +40,11 @@ int IOErrorFromErrno(int err) {
     default:  // EACCES, EPERM, EROFS, EEXIST, EISDIR, EBUSY, EIO ...
       return kErrAccessDenied;
   }
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction old {};
+  if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
 void CheckIO(const char* file, unsigned line) {

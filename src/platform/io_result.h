@@ -25,6 +25,10 @@ void SetIOError(int code);
 int IOResult();
 // The error code for an errno value of the host.
 int IOErrorFromErrno(int err);
+// A file that grows past the size limit must give a short write (EFBIG),
+// not end the process: SIGXFSZ is ignored unless someone installed a
+// handler. Every open for writing calls it.
+void IgnoreFileSizeSignal();
 
 // The tested statement: stops the run when an error is pending. The default
 // arguments name the call site.

@@ -6,20 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 
 namespace {
-
-// A file that grows past the size limit must give a short write (EFBIG), not
-// end the process: SIGXFSZ is ignored unless someone installed a handler.
-void IgnoreFileSizeSignal() {
-  struct sigaction old {};
-  if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
-}
 
 std::string HostRecordFileName(const TRecordFile& f) {
   return Cp852ToUtf8(std::string_view(f.Name, static_cast<size_t>(f.NameLen)));

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
 
 #include "platform/cp852.h"
@@ -19,13 +18,6 @@ constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
-
-// A file that grows past the size limit must give a short write (EFBIG), not
-// end the process: SIGXFSZ is ignored unless someone installed a handler.
-void IgnoreFileSizeSignal() {
-  struct sigaction old {};
-  if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
-}
 
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
