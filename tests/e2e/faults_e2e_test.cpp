@@ -72,7 +72,7 @@ void ExpectStoppedByAShortWrite(TPtyRun& run) {
   EXPECT_EQ(run.ExitCode(), 101);
   TReportOnScreen report = FindReport(run);
   ASSERT_GE(report.Row, 0) << run.ScreenText();
-  EXPECT_TRUE(IsRunTimeErrorReport(report.Text, 101)) << report.Text;
+  EXPECT_TRUE(IsRunErrorReportLine(report.Text, 101)) << report.Text;
   EXPECT_TRUE(report.Last) << run.ScreenText();
   EXPECT_TRUE(report.FollowsText) << run.ScreenText();
   EXPECT_EQ(run.Cursor().col, 0);

@@ -119,7 +119,7 @@ TEST(PromptsE2e, QueryCountThatIsNotANumber) {
   TReportOnScreen report = FindReport(run);
   EXPECT_EQ(report.Row, 3) << run.ScreenText();
   EXPECT_EQ(report.Col, 0);
-  EXPECT_TRUE(IsRunTimeErrorReport(report.Text, 106)) << report.Text;
+  EXPECT_TRUE(IsRunErrorReportLine(report.Text, 106)) << report.Text;
   EXPECT_TRUE(report.Last) << run.ScreenText();
   EXPECT_EQ(run.Cursor().row, 4);
   EXPECT_EQ(run.Cursor().col, 0);

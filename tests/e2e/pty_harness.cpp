@@ -77,21 +77,20 @@ void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folde
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
+  char bytes[4];
+  size_t n;
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    bytes[0] = static_cast<char>(cp), n = 1;
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    bytes[0] = static_cast<char>(0xC0 | (cp >> 6)), n = 2;
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    bytes[0] = static_cast<char>(0xE0 | (cp >> 12)), n = 3;
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    bytes[0] = static_cast<char>(0xF0 | (cp >> 18)), n = 4;
   }
+  for (size_t i = 1; i < n; ++i)
+    bytes[i] = static_cast<char>(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
+  out.append(bytes, n);
 }
 
 std::vector<uint32_t> CodePoints(std::string_view utf8) {
@@ -320,7 +319,7 @@ TCellView TPtyRun::Cell(int row, int col) const {
   vterm_screen_get_cell(Screen_, VTermPos{row, col}, &cell);
   TCellView view;
   if (cell.chars[0] == 0) {
-    view.Text = " ";
+    view.Text.push_back(' ');  // not = " ": GCC 12 warns wrongly on that (-Wrestrict)
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
       AppendUtf8(view.Text, cell.chars[i]);

@@ -6,26 +6,6 @@
 #include <system_error>
 #include <vector>
 
-namespace {
-
-bool IsUpperHex(std::string_view digits) {
-  for (char c : digits)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
-}
-
-}  // namespace
-
-bool IsRunTimeErrorReport(std::string_view line, int code) {
-  char number[4];
-  std::snprintf(number, sizeof number, "%03d", code);
-  std::string head = std::string("Runtime error ") + number + " at ";
-  // head, four digits, ':', four digits, '.'
-  if (line.size() != head.size() + 10 || line.substr(0, head.size()) != head) return false;
-  std::string_view at = line.substr(head.size());
-  return IsUpperHex(at.substr(0, 4)) && at[4] == ':' && IsUpperHex(at.substr(5, 4)) && at[9] == '.';
-}
-
 TReportOnScreen FindReport(const TPtyRun& run) {
   // One text per cell, in reading order.
   std::string flowing = run.FlowingText();

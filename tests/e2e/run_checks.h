@@ -9,10 +9,7 @@
 #include <string_view>
 
 #include "e2e/pty_harness.h"
-
-// "Runtime error NNN at XXXX:YYYY." exactly, NNN the code in three digits
-// and the location in upper-case hexadecimal.
-bool IsRunTimeErrorReport(std::string_view line, int code);
+#include "support/report_check.h"
 
 // Where the run-time error report stands on the screen: it is written after
 // the terminal is given back, at the cursor, so it follows the program's
