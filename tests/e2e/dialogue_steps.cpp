@@ -12,7 +12,9 @@ namespace {
 
 ::testing::AssertionResult Expect(TPtyRun& run, std::string_view step, std::string_view text) {
   if (run.WaitForText(text)) return ::testing::AssertionSuccess();
-  return Failed(run, step, std::string("\"") + std::string(text) + "\"");
+  std::string quoted = "\"";
+  quoted.append(text).append("\"");
+  return Failed(run, step, quoted);
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST(FaultsE2e, BreakInTheKeyCheck) {
   // The key only well after the last screen update, so that the first change
   // of the screen in the key check (its clearing) is shown at once: the
   // break then comes while the base data is read.
-  const std::string lastRow = "\n" + std::to_string(answers.Elements) + " ";
+  std::string lastRow = "\n";
+  lastRow.append(std::to_string(answers.Elements)).append(" ");
   ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
   run.Linger(200ms);
   run.Type(" ");
