@@ -24,10 +24,11 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to) {
     bool atEnd = Eof(from);
     CheckIO();
     if (atEnd) break;
-    std::string line = ReadText255(from);
+    char line[255];
+    size_t length = ReadText(from, line, sizeof line);
     ReadLn(from);
     CheckIO();
-    WriteLine(to, line);
+    WriteLine(to, std::string_view(line, length));
     CheckIO();
   }
   Close(from);
