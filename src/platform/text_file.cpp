@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 #include "platform/cp852.h"
 #include "platform/io_result.h"
@@ -35,6 +36,7 @@ int OpenErrorCode(const std::string& hostName, int err, bool creating) {
 void ResetBuffer(TTextFile& f) {
   f.BufPos = 0;
   f.BufEnd = 0;
+  f.AtEnd = false;
 }
 
 bool IsOpen(const TTextFile& f) {
@@ -98,35 +100,70 @@ void WriteBuffer(TTextFile& f) {
   }
 }
 
+// The bytes a read takes from: the read block of a disk file, the 128-byte
+// buffer of device input.
+const unsigned char* InputBytes(const TTextFile& f) {
+  return f.Refill != nullptr ? f.Buf : f.ReadBlock.get();
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Makes at least one unread byte available; false at the end of the input.
 bool FillBuffer(TTextFile& f) {
   if (f.BufPos < f.BufEnd) return true;
-  ResetBuffer(f);
+  f.BufPos = f.BufEnd = 0;
   if (f.Refill != nullptr) {
     while (f.BufPos >= f.BufEnd) {
       if (!f.Refill(f)) {
-        ResetBuffer(f);
+        f.BufPos = f.BufEnd = 0;
         return false;
       }
     }
     return true;
   }
-  if (f.Fd < 0) return false;
+  if (f.Fd < 0 || f.AtEnd) return false;
+  if (!f.ReadBlock)
+    f.ReadBlock = std::make_unique_for_overwrite<unsigned char[]>(TTextFile::kReadBlockSize);
   ssize_t n;
   do {
-    n = read(f.Fd, f.Buf, TTextFile::kBufSize);
+    n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     SetIOError(IOErrorFromErrno(errno));
     return false;
   }
+  // A pipe or a device may still give more after an empty read; a regular
+  // file is at its end.
+  if (n == 0) f.AtEnd = IsRegularFile(f.Fd);
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
 
 // The byte at the read position, or -1 at the end of the input.
 int PeekByte(TTextFile& f) {
-  return FillBuffer(f) ? f.Buf[f.BufPos] : -1;
+  return FillBuffer(f) ? InputBytes(f)[f.BufPos] : -1;
+}
+
+// How many of the first n bytes come before the first CR or Ctrl-Z: eight
+// bytes at a time, where a word holds the byte b exactly when
+// (y - 0x01..01) & ~y & 0x80..80, y = x ^ b * 0x01..01, is not zero.
+size_t LineRun(const unsigned char* bytes, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  size_t run = 0;
+  while (run + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, bytes + run, 8);
+    uint64_t cr = x ^ (kOnes * kCR);
+    uint64_t ctrlZ = x ^ (kOnes * kCtrlZ);
+    if ((((cr - kOnes) & ~cr) | ((ctrlZ - kOnes) & ~ctrlZ)) & kHigh) break;
+    run += 8;
+  }
+  while (run < n && bytes[run] != kCR && bytes[run] != kCtrlZ) ++run;
+  return run;
 }
 
 // True when a read may go on; sets 103 or 104 otherwise.
@@ -237,10 +274,14 @@ size_t ReadText(TTextFile& f, char* out, size_t maxLen) {
   if (!ReadyForInput(f)) return 0;
   size_t taken = 0;
   while (taken < maxLen && FillBuffer(f)) {
-    unsigned char c = f.Buf[f.BufPos];
-    if (c == kCR || c == kCtrlZ) break;
-    out[taken++] = static_cast<char>(c);
-    ++f.BufPos;
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+    if (have > maxLen - taken) have = maxLen - taken;
+    size_t run = LineRun(at, have);
+    std::memcpy(out + taken, at, run);
+    taken += run;
+    f.BufPos += static_cast<int>(run);
+    if (run < have) break;  // at a CR or a Ctrl-Z
   }
   return taken;
 }
@@ -260,10 +301,16 @@ std::string ReadText255(TTextFile& f) {
 void ReadLn(TTextFile& f) {
   if (!ReadyForInput(f)) return;
   for (;;) {
-    int c = PeekByte(f);
-    if (c < 0 || c == kCtrlZ) return;
-    ++f.BufPos;
-    if (c == kCR) break;
+    if (!FillBuffer(f)) return;
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+    size_t run = LineRun(at, have);
+    f.BufPos += static_cast<int>(run);
+    if (run < have) {
+      if (at[run] == kCtrlZ) return;
+      ++f.BufPos;  // the CR
+      break;
+    }
   }
   if (PeekByte(f) == kLF) ++f.BufPos;
 }

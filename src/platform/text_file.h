@@ -1,11 +1,14 @@
-// Text files: bound to a name, read and written through a 128-byte buffer,
-// lines ended by CR LF. Every failure becomes the pending error of
+// Text files: bound to a name, lines ended by CR LF. A disk file is written
+// through a 128-byte buffer (it receives its bytes in 128-byte blocks and at
+// close) and read in blocks of 64 KiB; device input comes through the
+// 128-byte buffer as its refill hands it over. Every failure becomes the pending error of
 // io_result.h, and while an error is pending text reads and writes do
 // nothing (a read gives the empty text or 0, the end test gives true).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,14 +19,20 @@ enum class TFileMode : uint8_t { Closed, Input, Output };
 struct TTextFile {
   static constexpr int kNameMax = 79;  // a bound name keeps this many bytes
   static constexpr int kBufSize = 128;
+  static constexpr int kReadBlockSize = 65536;
 
   char Name[kNameMax + 1] = {};  // code page 852 bytes, NUL-terminated
   int NameLen = 0;
   TFileMode Mode = TFileMode::Closed;
   int Fd = -1;
-  unsigned char Buf[kBufSize] = {};
+  unsigned char Buf[kBufSize] = {};  // output, and device input
+  // Disk input, allocated at the first read and kept for the next opens.
+  std::unique_ptr<unsigned char[]> ReadBlock;
   int BufPos = 0;  // next byte to read, or bytes waiting to be written
-  int BufEnd = 0;  // bytes in Buf when reading
+  int BufEnd = 0;  // bytes in the input buffer when reading
+  // A read of this regular file found its end: it stays there, so the end
+  // test asks the system no more.
+  bool AtEnd = false;
   // Device input (the keyboard): refills Buf when it is used up and returns
   // false when no more input can come. Disk files leave it null.
   bool (*Refill)(TTextFile&) = nullptr;

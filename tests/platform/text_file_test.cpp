@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,6 +341,111 @@ TEST_F(TextFileTest, EofOfAFileOfWholeBlocks) {
   while (!Eof(f)) all += ReadText255(f);
   EXPECT_EQ(all, Letters(256));
   EXPECT_EQ(IOResult(), 0);
+}
+
+// Disk files are read in blocks: a filler line puts the bytes under test at
+// a chosen distance before the end of the first block, so that a line, a
+// CR LF pair or a Ctrl-Z lies across the boundary.
+std::string Filler(int bytesBeforeBoundary) {
+  return std::string(TTextFile::kReadBlockSize - bytesBeforeBoundary - 2, 'x') + "\r\n";
+}
+
+const TReadCase kBlockBoundaryCases[] = {
+    {"a line across the boundary",
+     Filler(5) + "abcdefghij\r\nz",
+     "lalae",
+     {"abcdefghij", "z", "T"}},
+    {"CR last in a block, LF first in the next",
+     Filler(4) + "abc\r\nz",
+     "lalae",
+     {"abc", "z", "T"}},
+    {"a skip over a whole block ends on its last byte",
+     std::string(TTextFile::kReadBlockSize - 1, 'x') + "\r\nz",
+     "lae",
+     {"z", "T"}},
+    {"CR last in a block, no LF after it", Filler(3) + "ab\rcd\r\n", "lalale", {"ab", "cd", "T"}},
+    {"Ctrl-Z first in the next block",
+     Filler(2) + "ab\x1a"
+                 "cd",
+     "laeb",
+     {"ab", "T", ""}},
+    {"Ctrl-Z first in the next block, after a line end",
+     Filler(0) + "\x1a"
+                 "more",
+     "lelb",
+     {"T", ""}},
+    {"a 40-byte read across the boundary",
+     Filler(20) + Letters(45) + "\r\nz",
+     "laalae",
+     {Letters(40), Letters(45).substr(40), "z", "T"}},
+    {"a 255-byte read across the boundary",
+     Filler(100) + Letters(300) + "\r\n",
+     "lbble",
+     {Letters(300).substr(0, 255), Letters(300).substr(255), "T"}},
+    {"the end test at the boundary reads the next block", Filler(0) + "z", "leae", {"F", "z", "T"}},
+    {"a file of exactly one block", Filler(0), "lele", {"T", "T"}},
+    {"a skip across three blocks",
+     std::string(3 * TTextFile::kReadBlockSize, 'y') + "\r\nend\r\n",
+     "alale",
+     {std::string(40, 'y'), "end", "T"}},
+};
+
+TEST_F(TextFileTest, ReadsAcrossBlockBoundaries) {
+  for (const TReadCase& c : kBlockBoundaryCases) {
+    WriteFileBytes("blocks.dat", c.Bytes);
+    TTextFile f;
+    Assign(f, "blocks.dat");
+    Reset(f);
+    ASSERT_EQ(IOResult(), 0) << c.What;
+    EXPECT_EQ(RunReads(f, c.Ops), c.Results) << c.What;
+    EXPECT_EQ(IOResult(), 0) << c.What;
+    Close(f);
+  }
+}
+
+TEST_F(TextFileTest, ARegularFileStaysAtItsEndOnceReached) {
+  // Bytes added by someone else after the end was found are not seen: the
+  // end test does not ask the system again. Opening the file anew sees them.
+  WriteFileBytes("grow.dat", "abc\r\n");
+  TTextFile f;
+  Assign(f, "grow.dat");
+  Reset(f);
+  EXPECT_EQ(ReadText255(f), "abc");
+  ReadLn(f);
+  EXPECT_TRUE(Eof(f));
+  int fd = open("grow.dat", O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "more\r\n", 6), 6);
+  close(fd);
+  EXPECT_TRUE(Eof(f));
+  EXPECT_EQ(ReadText255(f), "");
+  ReadLn(f);
+  EXPECT_TRUE(Eof(f));
+  Reset(f);
+  EXPECT_EQ(RunReads(f, "lale"), (std::vector<std::string>{"more", "T"}));
+  EXPECT_EQ(IOResult(), 0);
+  Close(f);
+}
+
+TEST_F(TextFileTest, APipeIsAskedAgainAfterAnEmptyRead) {
+  // Only a regular file is known to stay at its end: a named pipe with no
+  // writer reads as its end, and gives what a writer sends later.
+  ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+  TTextFile f;
+  Assign(f, "pipe.dat");
+  Reset(f);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_TRUE(Eof(f));
+  int fd = open("pipe.dat", O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "late\r\n", 6), 6);
+  EXPECT_FALSE(Eof(f));
+  EXPECT_EQ(ReadText255(f), "late");
+  close(fd);
+  ReadLn(f);
+  EXPECT_TRUE(Eof(f));
+  EXPECT_EQ(IOResult(), 0);
+  Close(f);
 }
 
 // ---- Numbers ----
