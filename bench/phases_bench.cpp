@@ -1,18 +1,31 @@
 // A whole non-interactive run of the four phases for large N, the dialogue
-// fed by scripted keys and the screen drawn nowhere. Prints the time of each
-// phase beside a limit measured in the same run:
-//   phase 1: generating the same bytes into memory, plus writing that many
-//            bytes to a file in 128-byte blocks;
-//   phase 2: `sort | uniq -c` over the same names.
-// Usage: phases_bench [N ...]   (default 100000 655359; M is 1000)
+// fed by scripted keys and the screen drawn nowhere. Each phase is timed
+// beside its own limit, measured in the same run on the same files:
+//   base data: the same bytes generated into memory, plus written to a file
+//              in 128-byte blocks (the text files' write block);
+//   key check: `LC_ALL=C sort | uniq -c` over the same names;
+//   queries:   the base file read in 64 KiB blocks with its line ends found,
+//              plus the query file's bytes written in 128-byte blocks;
+//   merge:     both files read in 64 KiB blocks, plus the merged bytes
+//              written in 128-byte blocks;
+//   whole run: the four phases together beside the sum of the four limits.
+// Every figure is given as min / median / max over the runs, and so is the
+// ratio of each run's phase time to its limit.
+// Usage: phases_bench [-r RUNS] [N ...]   (default 5 runs of 100000 655359
+// 2000000; M is 1000)
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +42,8 @@
 namespace {
 
 constexpr int kQueries = 1000;
+constexpr size_t kWriteBlock = 128;
+constexpr size_t kReadBlock = 65536;
 
 double Seconds(const std::function<void()>& fn) {
   auto start = std::chrono::steady_clock::now();
@@ -36,14 +51,52 @@ double Seconds(const std::function<void()>& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::string FileBytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---- Limits ----
+
+void WriteInBlocks(const std::string& bytes, const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  for (size_t at = 0; at < bytes.size(); at += kWriteBlock) {
+    size_t k = std::min(kWriteBlock, bytes.size() - at);
+    if (::write(fd, bytes.data() + at, k) != static_cast<ssize_t>(k)) std::abort();
+  }
+  close(fd);
+}
+
+// Reads the file in 64 KiB blocks; counts its CRs when asked to find line
+// ends (so that the scan cannot be left out).
+size_t ReadInBlocks(const char* name, bool findLineEnds) {
+  static std::unique_ptr<char[]> block(new char[kReadBlock]);
+  int fd = open(name, O_RDONLY);
+  if (fd < 0) std::abort();
+  size_t lineEnds = 0;
+  ssize_t n;
+  while ((n = read(fd, block.get(), kReadBlock)) > 0) {
+    if (!findLineEnds) continue;
+    const char* at = block.get();
+    const char* end = at + n;
+    while ((at = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(end - at))))) {
+      ++lineEnds;
+      ++at;
+    }
+  }
+  close(fd);
+  return lineEnds;
+}
+
 void AppendLine(std::string& out, const String40& s) {
   out.append(s.Ch, s.Len);
   out += "\r\n";
 }
 
-// Phase 1's floor: the same bytes generated into memory, then written in
-// 128-byte blocks.
+// The base data: the same bytes generated into memory, then written.
 double BaseDataLimit(int n) {
+  uint32_t state = RandomState;
   std::string bytes;
   double generate = Seconds([&] {
     RandomState = 0;
@@ -55,24 +108,19 @@ double BaseDataLimit(int n) {
       AppendLine(bytes, GeneratePhone());
     }
   });
-  double write = Seconds([&] {
-    int fd = open("limit.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (size_t at = 0; at < bytes.size(); at += 128) {
-      size_t k = std::min<size_t>(128, bytes.size() - at);
-      if (::write(fd, bytes.data() + at, k) != static_cast<ssize_t>(k)) std::abort();
-    }
-    close(fd);
-  });
+  RandomState = state;
+  double write = Seconds([&] { WriteInBlocks(bytes, "limit.out"); });
+  if (bytes != FileBytes("alap.dat")) std::abort();  // the same bytes, or no limit
   std::filesystem::remove("limit.out");
   return generate + write;
 }
 
-// Phase 2's yardstick: sort | uniq -c over the names of the base file.
-double SortUniqLimit() {
+// The key check: sort | uniq -c over the names of the base file.
+double KeyCheckLimit() {
   FILE* in = std::fopen("alap.dat", "rb");
   FILE* out = std::fopen("names.txt", "wb");
   char line[512];
-  std::fgets(line, sizeof line, in);
+  if (!std::fgets(line, sizeof line, in)) std::abort();
   for (long i = 0; std::fgets(line, sizeof line, in); ++i)
     if (i % 3 == 0) std::fputs(line, out);
   std::fclose(in);
@@ -84,7 +132,64 @@ double SortUniqLimit() {
   return t;
 }
 
-void RunOnce(int n) {
+// The queries: the base file read through with its line ends found, and the
+// query file's bytes written.
+double QueriesLimit(int n) {
+  std::string queries = FileBytes("kereso.dat");
+  double t = Seconds([&] {
+    if (ReadInBlocks("alap.dat", true) != 3 * static_cast<size_t>(n) + 1) std::abort();
+    WriteInBlocks(queries, "limit.out");
+  });
+  std::filesystem::remove("limit.out");
+  return t;
+}
+
+// The merge: both files read, and the merged bytes written.
+double MergeLimit() {
+  std::string merged = FileBytes("egyben.dat");
+  double t = Seconds([&] {
+    ReadInBlocks("alap.dat", false);
+    ReadInBlocks("kereso.dat", false);
+    WriteInBlocks(merged, "limit.out");
+  });
+  std::filesystem::remove("limit.out");
+  return t;
+}
+
+// ---- Rows ----
+
+// One line of the table: what tablagen does, what it is compared with, and
+// the figures of every run. A new row is one more entry in MakeRows and the
+// code in RunOnce that fills it.
+struct TRow {
+  const char* Name;
+  const char* LimitName;
+  double Goal;  // ratio to reach
+  std::vector<double> Times, Limits;
+};
+
+enum { kBaseRow, kCheckRow, kQueryRow, kMergeRow, kWholeRow };
+
+std::vector<TRow> MakeRows() {
+  return {
+      {"base data", "generated into memory + written in 128-byte blocks", 1.2, {}, {}},
+      {"key check", "LC_ALL=C sort | uniq -c over the names", 0.5, {}, {}},
+      {"queries",
+       "base file read in 64 KiB blocks, line ends found + query bytes written",
+       2.0,
+       {},
+       {}},
+      {"merge", "both files read in 64 KiB blocks + merged bytes written", 1.2, {}, {}},
+      {"whole run", "sum of the four limits", 1.3, {}, {}},
+  };
+}
+
+struct TRunInfo {
+  bool Repeats = false;
+  double BaseFileMB = 0;
+};
+
+TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
   StartConsole(&keys, 25, 0x07);
@@ -94,35 +199,95 @@ void RunOnce(int n) {
   keys.Type("kereso\r" + std::to_string(kQueries) + "\r");
   keys.Type("Iegyben\r");
 
+  TRunInfo info;
   double base = Seconds(GenerateBaseData);
-  bool repeats = false;
-  double check = Seconds([&] { repeats = CheckKeyRepetition(); });
+  double check = Seconds([&] { info.Repeats = CheckKeyRepetition(); });
   double queries = Seconds(GenerateQueries);
   double merge = Seconds(MergeFiles);
+  info.BaseFileMB = static_cast<double>(std::filesystem::file_size("alap.dat")) / 1e6;
 
-  double baseLimit = BaseDataLimit(n);
-  double sortUniq = SortUniqLimit();
-  std::printf("N = %d, M = %d (%s, base file %.1f MB)\n", n, kQueries, repeats ? "TRUE" : "FALSE",
-              std::filesystem::file_size("alap.dat") / 1e6);
-  std::printf("  phase 1 base data   %7.3f s   limit %7.3f s   ratio %.2f (goal <= 2)\n", base,
-              baseLimit, base / baseLimit);
-  std::printf("  phase 2 key check   %7.3f s   sort|uniq %5.3f s   ratio %.2f (goal <= 3)\n", check,
-              sortUniq, check / sortUniq);
-  std::printf("  phase 3 queries     %7.3f s\n", queries);
-  std::printf("  phase 4 merge       %7.3f s\n", merge);
+  double limits[] = {BaseDataLimit(n), KeyCheckLimit(), QueriesLimit(n), MergeLimit()};
+  double times[] = {base, check, queries, merge};
+  double wholeLimit = 0;
+  for (int r : {kBaseRow, kCheckRow, kQueryRow, kMergeRow}) {
+    rows[r].Times.push_back(times[r]);
+    rows[r].Limits.push_back(limits[r]);
+    wholeLimit += limits[r];
+  }
+  rows[kWholeRow].Times.push_back(base + check + queries + merge);
+  rows[kWholeRow].Limits.push_back(wholeLimit);
+  return info;
+}
+
+// ---- Figures ----
+
+struct TSpread {
+  double Min, Median, Max;
+};
+
+TSpread Spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t k = v.size();
+  double median = k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
+  return {v.front(), median, v.back()};
+}
+
+std::vector<double> Ratios(const TRow& row) {
+  std::vector<double> r;
+  for (size_t i = 0; i < row.Times.size(); ++i) r.push_back(row.Times[i] / row.Limits[i]);
+  return r;
+}
+
+double LoadAverage() {
+  double load = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+void PrintRows(const std::vector<TRow>& rows) {
+  std::printf("  %-10s %-23s %-23s %-17s %-6s %s\n", "", "tablagen s", "limit s", "ratio", "goal",
+              "limit");
+  std::printf("  %-10s %-23s %-23s %-17s\n", "", "min    median max", "min    median max",
+              "min  median max");
+  for (const TRow& row : rows) {
+    TSpread t = Spread(row.Times), l = Spread(row.Limits), r = Spread(Ratios(row));
+    std::printf(
+        "  %-10s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   <= %-3.1f %s\n",
+        row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max, row.Goal,
+        row.LimitName);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int runs = 5;
   std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {100000, 655359};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else
+      counts.push_back(std::atoi(argv[i]));
+  }
+  if (counts.empty()) counts = {100000, 655359, 2000000};
 
   char folder[] = "/tmp/tablagen-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   std::filesystem::current_path(folder);
-  for (int n : counts) RunOnce(n);
+  for (int n : counts) {
+    std::vector<TRow> rows = MakeRows();
+    double loadBefore = LoadAverage();
+    TRunInfo info;
+    for (int run = 0; run < runs; ++run) info = RunOnce(n, rows);
+    std::printf("N = %d, M = %d: %d runs, base file %.1f MB, answer %s, load %.1f -> %.1f\n", n,
+                kQueries, runs, info.BaseFileMB, info.Repeats ? "TRUE" : "FALSE", loadBefore,
+                LoadAverage());
+    PrintRows(rows);
+    std::fflush(stdout);
+  }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
   return 0;

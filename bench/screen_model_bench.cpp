@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "generator/random_source.h"
+#include "generator/record_generator.h"
 #include "platform/console.h"
 #include "platform/screen_model.h"
 
@@ -43,6 +46,45 @@ void BM_WriteElementLineThroughConsole(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WriteElementLineThroughConsole);
+
+// The whole listing of the base data phase for N = 655,359: the element
+// lines as the phase writes them (fields from a table of generated ones),
+// with every row of the screen read as a redraw reads it every 16,384
+// lines (about every 20 ms at the phase's speed) and at the end.
+void BM_BaseDataListing655359(benchmark::State& state) {
+  constexpr int kElements = 655359;
+  constexpr int kDrawEvery = 16384;
+  struct TFields {
+    String40 Name, Address, Phone;
+  };
+  std::vector<TFields> fields(4096);
+  RandomState = 0;
+  for (TFields& f : fields) f = {GenerateName(), GenerateAddress(), GeneratePhone()};
+  StartConsole(nullptr, 25, 0x07);
+  unsigned seen = 0;
+  auto draw = [&] {
+    for (int r = 0; r < Screen.Rows; ++r) seen += Screen.At(r, r % TScreen::kColumns).Ch;
+  };
+  for (auto _ : state) {
+    for (int i = 1; i <= kElements; ++i) {
+      const TFields& f = fields[static_cast<size_t>(i) % fields.size()];
+      SetHighIntensity();
+      ConWriteInt(i, 5);
+      RestoreStartupAttribute();
+      ConWrite(f.Name, 25);
+      ConWriteChar('\xB1');
+      ConWrite(f.Address, 37);
+      ConWriteChar('\xB1');
+      ConWrite(f.Phone, 10);
+      ConWriteLn();
+      if (i % kDrawEvery == 0) draw();
+    }
+    draw();
+  }
+  benchmark::DoNotOptimize(seen);
+  state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_BaseDataListing655359)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,9 +22,8 @@ TConsoleBackend* gBackend = &gNoBackend;
 
 void WriteItem(const char* bytes, size_t n, int width) {
   if (InOutRes == 0) {
-    if (width > static_cast<int>(n))
-      WriteRepeated(Screen, ' ', width - static_cast<int>(n), TextAttribute);
-    WriteBytes(Screen, bytes, n, TextAttribute);
+    int pad = width > static_cast<int>(n) ? width - static_cast<int>(n) : 0;
+    WritePadded(Screen, pad, bytes, n, TextAttribute);
     gBackend->ScreenChanged(Screen);
   }
   CheckBreak();

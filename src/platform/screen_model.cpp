@@ -1,7 +1,6 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -31,26 +30,117 @@ size_t GlyphRun(const char* bytes, size_t n) {
   return run;
 }
 
+// True when none of the n bytes is below 14, so that all of them are
+// glyphs (a byte below 14 may still be one: the exact test is GlyphRun).
+bool NoLowBytes(const char* bytes, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t low = 0;
+  size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    uint64_t x;
+    std::memcpy(&x, bytes + at, 8);
+    low |= (x - kOnes * 14) & ~x;
+  }
+  if (at < n) {
+    uint64_t x = kOnes * ' ';
+    std::memcpy(&x, bytes + at, n - at);
+    low |= (x - kOnes * 14) & ~x;
+  }
+  return (low & (kOnes * 0x80)) == 0;
+}
+
+// Nothing waits to be laid: the cells are the whole screen.
+void DropPending(TScreen& s) {
+  s.Runs.clear();
+  s.RunBytesUsed = 0;
+  std::fill(s.BlankRowAttr.begin(), s.BlankRowAttr.end(), int16_t{-1});
+  s.HasBlankRows = false;
+}
+
 void LineFeed(TScreen& s, uint8_t attr) {
   if (s.CursorRow + 1 < s.Rows) {
     ++s.CursorRow;
     return;
   }
   s.Top = s.Top + 1 < s.Rows ? s.Top + 1 : 0;
-  FillRow(s.Row(s.Rows - 1), attr);
+  ++s.LinesScrolled;
+  s.BlankRowAttr[static_cast<size_t>(s.RingIndex(s.Rows - 1))] = attr;
+  s.HasBlankRows = true;
+}
+
+// Room for len glyphs (at most up to the end of the row) at the cursor, in
+// attr; the caller fills it, then moves the cursor on with AdvanceCursor.
+// A run that goes on where the last one ended, in the same attribute,
+// extends it.
+uint8_t* AddRun(TScreen& s, size_t len, uint8_t attr) {
+  if (s.RunBytesUsed + len > TScreen::kRunBytesMax) s.LayPending();
+  uint64_t line = s.LinesScrolled + static_cast<uint64_t>(s.CursorRow);
+  uint32_t offset = static_cast<uint32_t>(s.RunBytesUsed);
+  s.RunBytesUsed += len;
+  if (!s.Runs.empty()) {
+    TScreen::TRun& last = s.Runs.back();
+    if (last.Line == line && last.Attr == attr && last.Col + last.Len == s.CursorCol) {
+      last.Len = static_cast<uint8_t>(last.Len + len);
+      return s.RunBytes.data() + offset;
+    }
+  }
+  s.Runs.push_back(
+      {line, offset, static_cast<uint8_t>(s.CursorCol), static_cast<uint8_t>(len), attr});
+  return s.RunBytes.data() + offset;
+}
+
+void AdvanceCursor(TScreen& s, size_t len, uint8_t attr) {
+  s.CursorCol += static_cast<int>(len);
+  if (s.CursorCol == TScreen::kColumns) {
+    s.CursorCol = 0;
+    LineFeed(s, attr);
+  }
+}
+
+size_t RoomInRow(const TScreen& s, size_t n) {
+  size_t room = static_cast<size_t>(TScreen::kColumns - s.CursorCol);
+  return n < room ? n : room;
 }
 
 }  // namespace
 
+void TScreen::LayPending() const {
+  if (HasBlankRows) {
+    for (int r = 0; r < Rows; ++r) {
+      int16_t& attr = BlankRowAttr[static_cast<size_t>(r)];
+      if (attr < 0) continue;
+      FillRow(Cells.data() + r * kColumns, static_cast<uint8_t>(attr));
+      attr = -1;
+    }
+    HasBlankRows = false;
+  }
+  // In the order written, so that later glyphs cover earlier ones; a run
+  // whose line has scrolled off is not seen by anyone.
+  for (const TRun& run : Runs) {
+    if (run.Line < LinesScrolled) continue;
+    int row = static_cast<int>(run.Line - LinesScrolled);
+    TCell* cell = Cells.data() + RingIndex(row) * kColumns + run.Col;
+    const uint8_t* bytes = RunBytes.data() + run.Offset;
+    for (int k = 0; k < run.Len; ++k) cell[k] = TCell{bytes[k], run.Attr};
+  }
+  Runs.clear();
+  RunBytesUsed = 0;
+}
+
 void InitScreen(TScreen& s, int rows, uint8_t attr) {
   s.Rows = rows > 0 ? rows : 25;
   s.Cells.assign(static_cast<size_t>(s.Rows) * TScreen::kColumns, TCell{' ', attr});
+  s.RunBytes.assign(TScreen::kRunBytesMax, 0);
+  s.Runs.reserve(TScreen::kRunBytesMax / 16);
+  s.BlankRowAttr.assign(static_cast<size_t>(s.Rows), -1);
+  DropPending(s);
   s.Top = 0;
   s.CursorRow = s.CursorCol = 0;
   ++s.Generation;
 }
 
 void ClearScreen(TScreen& s, uint8_t attr) {
+  DropPending(s);
   std::fill(s.Cells.begin(), s.Cells.end(), TCell{' ', attr});
   s.Top = 0;
   s.CursorRow = s.CursorCol = 0;
@@ -62,19 +152,12 @@ void WriteBytes(TScreen& s, const char* bytes, size_t n, uint8_t attr) {
   while (i < n) {
     char c = bytes[i];
     if (!IsControl(c)) {
-      // A run of glyphs up to the end of the row, found first and then
-      // stored in one loop.
-      size_t room = static_cast<size_t>(TScreen::kColumns - s.CursorCol);
-      size_t limit = n - i < room ? n - i : room;
+      // A run of glyphs up to the end of the row.
+      size_t limit = RoomInRow(s, n - i);
       size_t run = 1 + GlyphRun(bytes + i + 1, limit - 1);
-      TCell* cell = s.Row(s.CursorRow) + s.CursorCol;
-      for (size_t k = 0; k < run; ++k) cell[k] = TCell{static_cast<uint8_t>(bytes[i + k]), attr};
+      std::memcpy(AddRun(s, run, attr), bytes + i, run);
       i += run;
-      s.CursorCol += static_cast<int>(run);
-      if (s.CursorCol == TScreen::kColumns) {
-        s.CursorCol = 0;
-        LineFeed(s, attr);
-      }
+      AdvanceCursor(s, run, attr);
       continue;
     }
     switch (c) {
@@ -95,23 +178,37 @@ void WriteBytes(TScreen& s, const char* bytes, size_t n, uint8_t attr) {
   ++s.Generation;
 }
 
+void WritePadded(TScreen& s, int pad, const char* bytes, size_t n, uint8_t attr) {
+  if (pad < 0) pad = 0;
+  size_t total = static_cast<size_t>(pad) + n;
+  if (total > 0 && total <= static_cast<size_t>(TScreen::kColumns - s.CursorCol) &&
+      NoLowBytes(bytes, n)) {
+    // All of it on the cursor's row: one run.
+    uint8_t* run = AddRun(s, total, attr);
+    std::memset(run, ' ', static_cast<size_t>(pad));
+    std::memcpy(run + pad, bytes, n);
+    AdvanceCursor(s, total, attr);
+    ++s.Generation;
+    return;
+  }
+  WriteRepeated(s, ' ', pad, attr);
+  WriteBytes(s, bytes, n, attr);
+}
+
 void WriteRepeated(TScreen& s, char byte, int n, uint8_t attr) {
-  static constexpr auto kBlanks = [] {
-    std::array<char, TScreen::kColumns> blanks{};
-    blanks.fill(' ');
-    return blanks;
-  }();
-  char chunk[TScreen::kColumns];
-  const char* run = kBlanks.data();
-  if (byte != ' ') {
-    std::fill(chunk, chunk + TScreen::kColumns, byte);
-    run = chunk;
+  if (IsControl(byte)) {
+    for (int k = 0; k < n; ++k) WriteBytes(s, &byte, 1, attr);
+    return;
   }
-  while (n > 0) {
-    int k = std::min(n, TScreen::kColumns);
-    WriteBytes(s, run, static_cast<size_t>(k), attr);
-    n -= k;
+  if (n <= 0) return;
+  size_t left = static_cast<size_t>(n);
+  while (left > 0) {
+    size_t run = RoomInRow(s, left);
+    std::memset(AddRun(s, run, attr), static_cast<unsigned char>(byte), run);
+    left -= run;
+    AdvanceCursor(s, run, attr);
   }
+  ++s.Generation;
 }
 
 std::string RowText(const TScreen& s, int row) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,135 @@ TEST(ScreenModel, ClearFillsWithTheAttributeAndHomesTheCursor) {
   for (int r = 0; r < 25; ++r) {
     EXPECT_EQ(Trimmed(s, r), "");
     EXPECT_EQ(s.At(r, 79).Attr, 0x70);
+  }
+}
+
+// The screen as writing every glyph into its cell at once gives it: rows in
+// plain order, scrolling by moving them.
+struct TPlainScreen {
+  int Rows;
+  std::vector<std::vector<TCell>> Cells;
+  int Row = 0, Col = 0;
+  uint64_t Bells = 0;
+
+  TPlainScreen(int rows, uint8_t attr)
+      : Rows(rows), Cells(rows, std::vector<TCell>(TScreen::kColumns, TCell{' ', attr})) {}
+  void Clear(uint8_t attr) {
+    for (auto& row : Cells) row.assign(TScreen::kColumns, TCell{' ', attr});
+    Row = Col = 0;
+  }
+  void LineFeed(uint8_t attr) {
+    if (++Row < Rows) return;
+    Row = Rows - 1;
+    Cells.erase(Cells.begin());
+    Cells.emplace_back(TScreen::kColumns, TCell{' ', attr});
+  }
+  void Write(const std::string& bytes, uint8_t attr) {
+    for (char c : bytes) {
+      if (c == '\r') {
+        Col = 0;
+      } else if (c == '\n') {
+        LineFeed(attr);
+      } else if (c == '\b') {
+        if (Col > 0) --Col;
+      } else if (c == '\a') {
+        ++Bells;
+      } else {
+        Cells[Row][Col] = TCell{static_cast<uint8_t>(c), attr};
+        if (++Col == TScreen::kColumns) {
+          Col = 0;
+          LineFeed(attr);
+        }
+      }
+    }
+  }
+};
+
+void ExpectSameScreen(const TScreen& s, const TPlainScreen& plain, int step) {
+  ASSERT_EQ(s.CursorRow, plain.Row) << "step " << step;
+  ASSERT_EQ(s.CursorCol, plain.Col) << "step " << step;
+  ASSERT_EQ(s.Bells, plain.Bells) << "step " << step;
+  for (int r = 0; r < plain.Rows; ++r)
+    for (int c = 0; c < TScreen::kColumns; ++c) {
+      const TCell& got = s.At(r, c);
+      const TCell& want = plain.Cells[r][c];
+      ASSERT_TRUE(got.Ch == want.Ch && got.Attr == want.Attr)
+          << "step " << step << ", row " << r << ", column " << c << ": '" << got.Ch << "' "
+          << int(got.Attr) << " instead of '" << want.Ch << "' " << int(want.Attr);
+    }
+}
+
+// Glyphs are laid into cells only when the cells are read: whatever was
+// written, and however often or seldom the cells are looked at, they must
+// hold what writing every glyph at once gives. Pseudo-random writes of text,
+// padding and control bytes in changing attributes, on screens of several
+// heights, with long stretches (many screenfuls, past the waiting limit)
+// between two looks.
+TEST(ScreenModel, CellsReadAsIfEveryGlyphWereLaidAtOnce) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  const char kBytes[] = "abcdefgh \xb1\xa0\r\n\b\a\t\x1a";
+  for (int rows : {1, 2, 3, 25, 50}) {
+    TScreen s;
+    InitScreen(s, rows, 0x07);
+    TPlainScreen plain(rows, 0x07);
+    for (int step = 0; step < 10000; ++step) {
+      uint8_t attr = static_cast<uint8_t>(next(4) == 0 ? next(256) : 0x07);
+      switch (next(8)) {
+        case 0: {  // an element line as a listing writes it
+          std::string line = std::string(next(30), ' ') + "Nagy L\xa0szl\xa2\xb1" +
+                             std::string(next(90), 'x') + "\r\n";
+          WriteBytes(s, line.data(), line.size(), attr);
+          plain.Write(line, attr);
+          break;
+        }
+        case 1: {  // padding
+          int n = static_cast<int>(next(200));
+          char byte = next(8) == 0 ? '\b' : ' ';
+          WriteRepeated(s, byte, n, attr);
+          plain.Write(std::string(static_cast<size_t>(n), byte), attr);
+          break;
+        }
+        case 2:
+          if (next(50) == 0) {
+            ClearScreen(s, attr);
+            plain.Clear(attr);
+          }
+          break;
+        default: {  // a short random write
+          std::string bytes;
+          for (uint32_t k = next(12); k > 0; --k) bytes += kBytes[next(sizeof kBytes - 1)];
+          WriteBytes(s, bytes.data(), bytes.size(), attr);
+          plain.Write(bytes, attr);
+        }
+      }
+      // Looked at now and then: after a few writes, or after a long stretch.
+      if (next(step % 2000 < 20 ? 3 : 1500) == 0) {
+        ExpectSameScreen(s, plain, step);
+        if (HasFatalFailure()) return;
+      }
+    }
+    ExpectSameScreen(s, plain, -1);
+  }
+  // Long numbered lines in one stretch, ending just before, at and after the
+  // point where what waits is laid out without a look.
+  const int linesToLimit = static_cast<int>(TScreen::kRunBytesMax / 79);
+  for (int lines = linesToLimit - 30; lines <= linesToLimit + 30; ++lines) {
+    TScreen s;
+    InitScreen(s, 25, 0x07);
+    TPlainScreen plain(25, 0x07);
+    for (int i = 0; i < lines; ++i) {
+      std::string line = std::to_string(i);
+      line.resize(79, 'x');
+      line += "\r\n";
+      WriteBytes(s, line.data(), line.size(), static_cast<uint8_t>(i));
+      plain.Write(line, static_cast<uint8_t>(i));
+    }
+    ExpectSameScreen(s, plain, lines);
+    if (HasFatalFailure()) return;
   }
 }
 
