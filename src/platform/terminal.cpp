@@ -44,7 +44,12 @@
 namespace {
 
 constexpr long kDrawIntervalNs = 20'000'000;  // at most about 50 redraws a second
-constexpr int kStartupAttribute = 0x07;       // a terminal cannot tell the cell under the cursor
+// While output flows faster than the clock ticks, the clock is read only
+// every so many write statements (doubling up to this many); a statement
+// that finds the clock moved since its last reading makes it read again at
+// the next one.
+constexpr int kMaxStatementsPerClockRead = 32;
+constexpr int kStartupAttribute = 0x07;  // a terminal cannot tell the cell under the cursor
 constexpr int kDefaultRows = 25;
 constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
 constexpr int kExitTerminalGone = 128 + SIGHUP;
@@ -79,6 +84,9 @@ TColour gColours[256];
 uint64_t gDrawnGeneration = ~uint64_t{0};
 uint64_t gDrawnBells = 0;
 timespec gLastDraw{};
+timespec gLastClockRead{};
+int gStatementsPerClockRead = 1;
+int gStatementsToClockRead = 1;
 
 // The last blocking read was interrupted by a signal.
 bool gAfterInterrupt = false;
@@ -355,8 +363,14 @@ struct TTerminalConsole : TConsoleBackend {
 
   void ScreenChanged(const TScreen& screen) override {
     HandleSignalFlags();
-    if (screen.Generation == gDrawnGeneration) return;
-    if (NanosecondsSince(gLastDraw, CoarseNow()) >= kDrawIntervalNs) Draw(screen);
+    if (screen.Generation == gDrawnGeneration || --gStatementsToClockRead > 0) return;
+    timespec now = CoarseNow();
+    bool clockMoved = now.tv_sec != gLastClockRead.tv_sec || now.tv_nsec != gLastClockRead.tv_nsec;
+    gLastClockRead = now;
+    gStatementsPerClockRead =
+        clockMoved ? 1 : std::min(2 * gStatementsPerClockRead, kMaxStatementsPerClockRead);
+    gStatementsToClockRead = gStatementsPerClockRead;
+    if (NanosecondsSince(gLastDraw, now) >= kDrawIntervalNs) Draw(screen);
   }
 
   void Flush(const TScreen& screen) override {

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -111,9 +115,12 @@ bool IsRegularFile(int fd) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Makes at least one unread byte available; false at the end of the input.
-bool FillBuffer(TTextFile& f) {
-  if (f.BufPos < f.BufEnd) return true;
+// Bytes past the end of the read block that a scan may load, so that a
+// wide scan never needs a slow tail.
+constexpr size_t kScanSlack = 16;
+
+// The buffer is used up: refills it. False at the end of the input.
+bool RefillBuffer(TTextFile& f) {
   f.BufPos = f.BufEnd = 0;
   if (f.Refill != nullptr) {
     while (f.BufPos >= f.BufEnd) {
@@ -126,7 +133,7 @@ bool FillBuffer(TTextFile& f) {
   }
   if (f.Fd < 0 || f.AtEnd) return false;
   if (!f.ReadBlock)
-    f.ReadBlock = std::make_unique_for_overwrite<unsigned char[]>(TTextFile::kReadBlockSize);
+    f.ReadBlock = std::make_unique<unsigned char[]>(TTextFile::kReadBlockSize + kScanSlack);
   ssize_t n;
   do {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
@@ -142,6 +149,11 @@ bool FillBuffer(TTextFile& f) {
   return n > 0;
 }
 
+// Makes at least one unread byte available; false at the end of the input.
+inline bool FillBuffer(TTextFile& f) {
+  return f.BufPos < f.BufEnd || RefillBuffer(f);
+}
+
 // The byte at the read position, or -1 at the end of the input.
 int PeekByte(TTextFile& f) {
   return FillBuffer(f) ? InputBytes(f)[f.BufPos] : -1;
@@ -150,7 +162,7 @@ int PeekByte(TTextFile& f) {
 // How many of the first n bytes come before the first CR or Ctrl-Z: eight
 // bytes at a time, where a word holds the byte b exactly when
 // (y - 0x01..01) & ~y & 0x80..80, y = x ^ b * 0x01..01, is not zero.
-size_t LineRun(const unsigned char* bytes, size_t n) {
+size_t LineRunInWords(const unsigned char* bytes, size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = kOnes * 0x80;
   size_t run = 0;
@@ -164,6 +176,30 @@ size_t LineRun(const unsigned char* bytes, size_t n) {
   }
   while (run < n && bytes[run] != kCR && bytes[run] != kCtrlZ) ++run;
   return run;
+}
+
+// The same for the n bytes at the read position of f. In the read block,
+// sixteen bytes at a time: a load may reach into the slack past the bytes
+// read, and what it finds there is not counted.
+size_t LineRun(const TTextFile& f, const unsigned char* bytes, size_t n) {
+#if defined(__SSE2__)
+  if (f.Refill == nullptr) {
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+    for (size_t at = 0; at < n; at += 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      unsigned hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, ctrlZ))));
+      if (hits != 0) {
+        size_t run = at + static_cast<size_t>(__builtin_ctz(hits));
+        return run < n ? run : n;
+      }
+    }
+    return n;
+  }
+#endif
+  (void)f;
+  return LineRunInWords(bytes, n);
 }
 
 // True when a read may go on; sets 103 or 104 otherwise.
@@ -277,7 +313,7 @@ size_t ReadText(TTextFile& f, char* out, size_t maxLen) {
     const unsigned char* at = InputBytes(f) + f.BufPos;
     size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
     if (have > maxLen - taken) have = maxLen - taken;
-    size_t run = LineRun(at, have);
+    size_t run = LineRun(f, at, have);
     std::memcpy(out + taken, at, run);
     taken += run;
     f.BufPos += static_cast<int>(run);
@@ -304,7 +340,7 @@ void ReadLn(TTextFile& f) {
     if (!FillBuffer(f)) return;
     const unsigned char* at = InputBytes(f) + f.BufPos;
     size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
-    size_t run = LineRun(at, have);
+    size_t run = LineRun(f, at, have);
     f.BufPos += static_cast<int>(run);
     if (run < have) {
       if (at[run] == kCtrlZ) return;
@@ -312,7 +348,7 @@ void ReadLn(TTextFile& f) {
       break;
     }
   }
-  if (PeekByte(f) == kLF) ++f.BufPos;
+  if (FillBuffer(f) && InputBytes(f)[f.BufPos] == kLF) ++f.BufPos;
 }
 
 bool Eof(TTextFile& f) {
