@@ -34,19 +34,44 @@ size_t GlyphRun(const char* bytes, size_t n) {
 // glyphs (a byte below 14 may still be one: the exact test is GlyphRun).
 bool NoLowBytes(const char* bytes, size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  uint64_t low = 0;
-  size_t at = 0;
-  for (; at + 8 <= n; at += 8) {
+  auto low = [](uint64_t x) { return (x - kOnes * 14) & ~x; };
+  uint64_t found = 0;
+  if (n >= 8) {
+    // Whole words, the last one overlapping the one before.
     uint64_t x;
-    std::memcpy(&x, bytes + at, 8);
-    low |= (x - kOnes * 14) & ~x;
+    for (size_t at = 0; at + 8 < n; at += 8) {
+      std::memcpy(&x, bytes + at, 8);
+      found |= low(x);
+    }
+    std::memcpy(&x, bytes + n - 8, 8);
+    found |= low(x);
+    return (found & (kOnes * 0x80)) == 0;
   }
-  if (at < n) {
-    uint64_t x = kOnes * ' ';
-    std::memcpy(&x, bytes + at, n - at);
-    low |= (x - kOnes * 14) & ~x;
+  for (size_t at = 0; at < n; ++at)
+    if (static_cast<unsigned char>(bytes[at]) < 14) return false;
+  return true;
+}
+
+// Copies n bytes (up to a row) into a run; the run bytes have room for a
+// word past their end, so short copies go a word at a time.
+void CopyIntoRun(uint8_t* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + n - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + n - 8, &last, 8);
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = static_cast<uint8_t>(from[k]);
   }
-  return (low & (kOnes * 0x80)) == 0;
+}
+
+// n blanks, written eight at a time (the last word may reach past them).
+void BlanksIntoRun(uint8_t* to, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  for (size_t at = 0; at < n; at += 8) std::memcpy(to + at, &kBlanks, 8);
 }
 
 // Nothing waits to be laid: the cells are the whole screen.
@@ -130,7 +155,7 @@ void TScreen::LayPending() const {
 void InitScreen(TScreen& s, int rows, uint8_t attr) {
   s.Rows = rows > 0 ? rows : 25;
   s.Cells.assign(static_cast<size_t>(s.Rows) * TScreen::kColumns, TCell{' ', attr});
-  s.RunBytes.assign(TScreen::kRunBytesMax, 0);
+  s.RunBytes.assign(TScreen::kRunBytesMax + 8, 0);
   s.Runs.reserve(TScreen::kRunBytesMax / 16);
   s.BlankRowAttr.assign(static_cast<size_t>(s.Rows), -1);
   DropPending(s);
@@ -185,8 +210,8 @@ void WritePadded(TScreen& s, int pad, const char* bytes, size_t n, uint8_t attr)
       NoLowBytes(bytes, n)) {
     // All of it on the cursor's row: one run.
     uint8_t* run = AddRun(s, total, attr);
-    std::memset(run, ' ', static_cast<size_t>(pad));
-    std::memcpy(run + pad, bytes, n);
+    BlanksIntoRun(run, static_cast<size_t>(pad));
+    CopyIntoRun(run + pad, bytes, n);
     AdvanceCursor(s, total, attr);
     ++s.Generation;
     return;
