@@ -3,8 +3,14 @@
 // chosen by the input. Every result is checked against the read rules on a
 // plain string and against the properties that must always hold.
 //
+// Disk files are read in large blocks; when bit 7 of byte 1 is set, the
+// disk file starts with a filler line that puts the bytes under test
+// (byte 1 & 127) bytes before the end of the first block, so that the reads
+// cross a block boundary there.
+//
 // Input: byte 0 = number of operations k, byte 1 = seed of the device piece
-// sizes, then k operation bytes, then the file's bytes.
+// sizes (and the filler choice), then k operation bytes, then the file's
+// bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -169,11 +175,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes = input.substr(opCount);
   InOutRes = 0;
 
-  WriteDiskFile(bytes);
+  bool filler = (pieceSeed & 0x80) != 0;
+  if (filler) {
+    size_t before = pieceSeed & 0x7F;
+    std::string padded(TTextFile::kReadBlockSize - before - 2, 'x');
+    padded += "\r\n";
+    padded.append(bytes);
+    WriteDiskFile(padded);
+  } else {
+    WriteDiskFile(bytes);
+  }
   TTextFile disk;
   Assign(disk, gDiskName);
   Reset(disk);
   Require(IOResult() == 0, "the temporary file opens for reading");
+  if (filler) ReadLn(disk);
   RunOperations(disk, ops, bytes);
   Close(disk);
 
