@@ -16,3 +16,8 @@ using TExitHandler = void (*)(int code, std::string_view report);
 void SetExitHandler(TExitHandler handler);
 
 [[noreturn]] void ExitProgram(int code, std::string_view report = {});
+
+// Puts the report on standard output, the whole of it, going on after a
+// partial write or one interrupted by a signal. Every exit handler writes its
+// report through it.
+void WriteReport(std::string_view report);

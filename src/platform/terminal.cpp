@@ -395,15 +395,6 @@ void StopTerminal() {
   fflush(gTty);
 }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The exit handler: the final screen, the terminal given back, then the
 // report on standard output and the exit, with no destructors and no
 // flushing of open files.
@@ -412,7 +403,7 @@ void EndRun(int code, std::string_view report) {
     DrawIfChanged(Screen);
     StopTerminal();
   }
-  WriteAll(STDOUT_FILENO, report);
+  WriteReport(report);
   _exit(code);
 }
 
