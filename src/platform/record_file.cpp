@@ -8,14 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp852.h"
 #include "platform/io_result.h"
 
 namespace {
-
-std::string HostRecordFileName(const TRecordFile& f) {
-  return Cp852ToUtf8(std::string_view(f.Name, static_cast<size_t>(f.NameLen)));
-}
 
 bool ReadyForAccess(const TRecordFile& f) {
   if (f.Fd >= 0) return true;
@@ -75,11 +70,7 @@ TRecordFile::~TRecordFile() {
 }
 
 void AssignRecord(TRecordFile& f, std::string_view name) {
-  constexpr size_t kNameMax = sizeof f.Name - 1;
-  size_t n = name.size() < kNameMax ? name.size() : kNameMax;
-  std::memcpy(f.Name, name.data(), n);
-  f.Name[n] = '\0';
-  f.NameLen = static_cast<int>(n);
+  BindName(f.Name, name);
 }
 
 void RewriteRecord(TRecordFile& f, int recordSize) {
@@ -88,8 +79,8 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   f.Position = 0;
   f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
-  std::string host = HostRecordFileName(f);
-  if (host.find('\0') != std::string::npos) {
+  std::string host = HostName(f.Name);
+  if (!HostCanName(host)) {
     SetIOError(kErrPathNotFound);
     return;
   }
@@ -100,10 +91,7 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
     return;
   }
   IgnoreFileSizeSignal();
-  int fd;
-  do {
-    fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) {
     SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
     return;
@@ -174,6 +162,6 @@ void CloseRecord(TRecordFile& f) {
 }
 
 void EraseRecordFile(TRecordFile& f) {
-  std::string host = HostRecordFileName(f);
+  std::string host = HostName(f.Name);
   if (unlink(host.c_str()) != 0) SetIOError(IOErrorFromErrno(errno));
 }

@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bound_name.h"
+
 struct TRecordFile {
-  char Name[80] = {};  // code page 852 bytes, NUL-terminated
-  int NameLen = 0;
+  TBoundName Name;
   int Fd = -1;
   int RecordSize = 0;
   int64_t Position = 0;  // record number of the next read or write
