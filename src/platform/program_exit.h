@@ -17,7 +17,11 @@ void SetExitHandler(TExitHandler handler);
 
 [[noreturn]] void ExitProgram(int code, std::string_view report = {});
 
-// Puts the report on standard output, the whole of it, going on after a
-// partial write or one interrupted by a signal. Every exit handler writes its
-// report through it.
+// Puts the report on standard output; where that cannot take it (closed at
+// start, a broken pipe, a full disk, or a write that a termination signal
+// ended while it waited), on the terminal instead, and without a terminal on
+// standard error. SIGPIPE does not end the process here, and a break, SIGTERM
+// or SIGHUP ends only the write. Every exit handler writes its report
+// through it, once, just before the process ends: it leaves those signals'
+// handling changed.
 void WriteReport(std::string_view report);

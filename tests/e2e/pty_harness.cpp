@@ -66,6 +66,12 @@ void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folde
     if (fd < 0 || dup2(fd, 1) < 0) _exit(122);
     close(fd);
   }
+  if (options.StdoutFd >= 0 && dup2(options.StdoutFd, 1) < 0) _exit(123);
+  for (int fd : options.ClosedStreams) close(fd);
+  for (const auto& [resource, value] : options.Limits) {
+    rlimit limit{value, value};
+    if (setrlimit(resource, &limit) != 0) _exit(124);
+  }
 }
 
 [[noreturn]] void Exec(const std::vector<std::string>& args, const std::vector<std::string>& env) {

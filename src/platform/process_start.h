@@ -1,0 +1,13 @@
+// What the process puts right before anything else runs.
+#pragma once
+
+// Standard input, output and error are open from here on: each of
+// descriptors 0, 1 and 2 found closed is opened on /dev/null, so that no
+// terminal or data file the program opens later can take its place (a
+// report written to standard output would otherwise land in a data file).
+// Called first in main.
+void PrepareProcess();
+
+// True when standard output was closed when the process started: there is
+// nowhere to put the run-time error report but the terminal.
+bool StandardOutputClosedAtStart();
