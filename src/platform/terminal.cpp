@@ -460,8 +460,16 @@ bool CheckTerminalType(std::string& failure) {
   std::string name = type && *type ? type : "";
   int status = 0;
   if (setupterm(nullptr, gTtyFd, &status) != OK) {
-    failure = name.empty() ? "TERM is not set, so the terminal type is unknown"
-                           : "unknown terminal type \"" + name + "\"";
+    // ncurses says only that it found no description; it may not have been
+    // able to open one at all.
+    int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int err = probe < 0 ? errno : 0;
+    if (probe >= 0) close(probe);
+    if (err == EMFILE || err == ENFILE)
+      failure = "cannot read the terminal's description: too many open files";
+    else
+      failure = name.empty() ? "TERM is not set, so the terminal type is unknown"
+                             : "unknown terminal type \"" + name + "\"";
     return false;
   }
   bool usable = TerminalString("cup") != nullptr && tigetflag("hc") <= 0;
