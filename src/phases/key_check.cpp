@@ -44,6 +44,7 @@ bool CheckKeyRepetition() {
   AssignRecord(workFile, kWorkFileName);
   RewriteRecord(workFile, kRecordSize);
   CheckIO();
+  EraseAtErrorStop(workFile);
   for (int64_t record = 0; !Eof(BaseFile); ++record) {
     CheckIO();
     String40 key = ReadKeyLine();

@@ -51,7 +51,14 @@ void CheckIO(const char* file, unsigned line) {
   if (InOutRes != 0) RunError(InOutRes, file, line);
 }
 
-std::string RunErrorReport(int code, const char* file, unsigned line) {
+namespace {
+
+void (*gErrorStopCleanup)() = nullptr;
+
+constexpr size_t kReportMax = 64;
+
+// Writes the report into buf; returns its length.
+size_t FormatRunErrorReport(char (&buf)[kReportMax], int code, const char* file, unsigned line) {
   // FNV-1a of the file's base name gives the first half, the line the second.
   std::string_view path = file;
   size_t slash = path.find_last_of('/');
@@ -59,12 +66,27 @@ std::string RunErrorReport(int code, const char* file, unsigned line) {
   uint32_t h = 2166136261u;
   for (unsigned char c : path) h = (h ^ c) * 16777619u;
   unsigned segment = (h ^ (h >> 16)) & 0xFFFF;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
-                line & 0xFFFF);
-  return buf;
+  int n = std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
+                        segment, line & 0xFFFF);
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+}  // namespace
+
+std::string RunErrorReport(int code, const char* file, unsigned line) {
+  char buf[kReportMax];
+  return std::string(buf, FormatRunErrorReport(buf, code, file, line));
 }
 
 void RunError(int code, const char* file, unsigned line) {
-  ExitProgram(code, RunErrorReport(code, file, line));
+  if (void (*cleanup)() = gErrorStopCleanup) {
+    gErrorStopCleanup = nullptr;
+    cleanup();
+  }
+  char buf[kReportMax];
+  ExitProgram(code, std::string_view(buf, FormatRunErrorReport(buf, code, file, line)));
+}
+
+void SetErrorStopCleanup(void (*cleanup)()) {
+  gErrorStopCleanup = cleanup;
 }

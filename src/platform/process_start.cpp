@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+
+#include "platform/io_result.h"
 
 namespace {
 
@@ -11,6 +14,10 @@ bool gStandardOutputClosed = false;
 
 bool DescriptorClosed(int fd) {
   return fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+}
+
+void OnOutOfMemory() {
+  RunError(kErrOutOfMemory, __FILE__, __LINE__);
 }
 
 }  // namespace
@@ -26,6 +33,7 @@ void PrepareProcess() {
       close(opened);
     }
   }
+  std::set_new_handler(OnOutOfMemory);
 }
 
 bool StandardOutputClosedAtStart() {

@@ -63,6 +63,28 @@ int64_t FillCache(TRecordFile& f) {
   }
 }
 
+// Deletes host while it names the file device/inode; true when the name is
+// gone or names another file, false with errno when the delete failed.
+bool EraseOwnFile(const char* host, dev_t device, ino_t inode) {
+  struct stat st {};
+  if (lstat(host, &st) != 0) return errno == ENOENT;
+  if (st.st_dev != device || st.st_ino != inode) return true;
+  return unlink(host) == 0 || errno == ENOENT;
+}
+
+// The file a run-time error stop deletes: its host name kept ready, since
+// the stop may come when no memory is left.
+struct TErrorStopFile {
+  std::string Host;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+TErrorStopFile gErrorStopFile;
+
+void EraseErrorStopFile() {
+  EraseOwnFile(gErrorStopFile.Host.c_str(), gErrorStopFile.Device, gErrorStopFile.Inode);
+}
+
 }  // namespace
 
 TRecordFile::~TRecordFile() {
@@ -75,6 +97,8 @@ void AssignRecord(TRecordFile& f, std::string_view name) {
 
 void RewriteRecord(TRecordFile& f, int recordSize) {
   if (f.Fd >= 0) CloseRecord(f);
+  f.Device = 0;
+  f.Inode = 0;
   f.RecordSize = recordSize;
   f.Position = 0;
   f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
@@ -96,6 +120,8 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
     SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
     return;
   }
+  struct stat st {};
+  if (fstat(fd, &st) == 0) f.Device = st.st_dev, f.Inode = st.st_ino;
   f.Fd = fd;
 }
 
@@ -163,5 +189,16 @@ void CloseRecord(TRecordFile& f) {
 
 void EraseRecordFile(TRecordFile& f) {
   std::string host = HostName(f.Name);
-  if (unlink(host.c_str()) != 0) SetIOError(IOErrorFromErrno(errno));
+  if (f.Inode != 0 && gErrorStopFile.Inode == f.Inode && gErrorStopFile.Device == f.Device) {
+    SetErrorStopCleanup(nullptr);
+    gErrorStopFile = {};
+  }
+  bool erased =
+      f.Inode != 0 ? EraseOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
+  if (!erased) SetIOError(IOErrorFromErrno(errno));
+}
+
+void EraseAtErrorStop(const TRecordFile& f) {
+  gErrorStopFile = {HostName(f.Name), f.Device, f.Inode};
+  SetErrorStopCleanup(f.Inode != 0 ? EraseErrorStopFile : nullptr);
 }

@@ -137,7 +137,9 @@ std::vector<std::string> FolderFiles(const std::filesystem::path& folder) {
 
 // ---- Start and end ----
 
-TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
+TPtyRun::TPtyRun(TPtyOptions options)
+    : Folder_(options.SharedFolder.empty() ? MakeFolder() : options.SharedFolder),
+      OwnsFolder_(options.SharedFolder.empty()) {
   Vt_ = vterm_new(options.Rows, options.Cols);
   vterm_set_utf8(Vt_, 1);
   vterm_output_set_callback(Vt_, WriteToProgram, this);
@@ -187,7 +189,7 @@ TPtyRun::~TPtyRun() {
   if (Master_ >= 0) close(Master_);
   vterm_free(Vt_);
   std::error_code ignored;
-  std::filesystem::remove_all(Folder_, ignored);
+  if (OwnsFolder_) std::filesystem::remove_all(Folder_, ignored);
 }
 
 // ---- Keys and signals ----

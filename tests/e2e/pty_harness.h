@@ -33,6 +33,8 @@ struct TPtyOptions {
   int StdoutFd = -1;                           // standard output onto this descriptor of the test's
   std::vector<int> ClosedStreams;              // standard descriptors (0-2) closed for the program
   std::vector<std::pair<int, rlim_t>> Limits;  // soft and hard limits (RLIMIT_*) of the program
+  // The folder of another run to share (that run removes it); empty: a fresh one.
+  std::filesystem::path SharedFolder;
   // The program is started from an interactive bash (bash --norc -i), so that
   // job control (Ctrl-Z, fg) works; the exit code is then bash's.
   bool UnderShell = false;
@@ -107,6 +109,7 @@ class TPtyRun {
   bool Exited() const { return Exited_; }
   int ExitCode() const { return ExitCode_; }  // -1 until it exited normally
   int KilledBy() const { return KilledBy_; }  // the signal that killed it, or 0
+  pid_t Pid() const { return Pid_; }          // the program's process (bash's under UnderShell)
   const std::filesystem::path& Folder() const { return Folder_; }
   std::vector<std::string> Files() const;  // names in the folder, sorted
   std::string ReadFile(const std::string& name) const;
@@ -130,6 +133,7 @@ class TPtyRun {
   int Bells_ = 0;
   termios ModesBefore_{};
   std::filesystem::path Folder_;
+  bool OwnsFolder_ = true;
 };
 
 // The line discipline flags and control characters of two terminal states.
