@@ -47,7 +47,8 @@ std::vector<std::string> ChildEnvironment(const TPtyOptions& options,
 }
 
 // In the child, before exec: default signal handling, no core files, the
-// test folder as working directory, and the redirections asked for.
+// test folder as working directory, the redirections asked for, no other
+// descriptor, and the limits asked for.
 void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folder) {
   sigset_t none;
   sigemptyset(&none);
@@ -67,6 +68,7 @@ void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folde
     close(fd);
   }
   if (options.StdoutFd >= 0 && dup2(options.StdoutFd, 1) < 0) _exit(123);
+  close_range(3, ~0U, 0);  // nothing of the test's (or ctest's) reaches the program
   for (int fd : options.ClosedStreams) close(fd);
   for (const auto& [resource, value] : options.Limits) {
     rlimit limit{value, value};
