@@ -8,6 +8,7 @@
 #include "phases/key_counter.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "platform/io_result.h"
 #include "platform/record_file.h"
 #include "platform/string40.h"
@@ -40,6 +41,10 @@ bool CheckKeyRepetition() {
   CheckIO();
   ReadKeyLine();  // the element count
 
+  // Where letter case does not count, or through a link, the scratch name
+  // may lead to the base file itself: replacing it would lose the base data.
+  if (NameTheSameFile(kWorkFileName, HostFileName(BaseFile))) SetIOError(kErrAccessDenied);
+  CheckIO();
   TRecordFile workFile;
   AssignRecord(workFile, kWorkFileName);
   RewriteRecord(workFile, kRecordSize);

@@ -171,6 +171,9 @@ const TNameCase kNameCases[] = {
     {"the scratch file through ./", "./_munka_", kBadFileName, nullptr},
     {"the scratch file through .//", ".//_munka_", kBadFileName, nullptr},
     {"the scratch file through a folder and ..", "sub/../_munka_", kBadFileName, nullptr},
+    {"the scratch file in capitals", "_MUNKA_", kBadFileName, nullptr},
+    {"the scratch file in mixed case through ./", "./_Munka_", kBadFileName, nullptr},
+    {"a name that only contains the scratch name", "_MUNKA_x", {}, "_MUNKA_x.dat"},
     {"a name whose bound form is the scratch file", kLongScratchName, kBadFileName, nullptr},
 };
 
