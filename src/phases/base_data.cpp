@@ -25,15 +25,15 @@ constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
 constexpr int kCountWidth = 9;
 
-void WriteField(const String40& field, int width, bool lastOnLine) {
+void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
-  CheckIO();
+  CheckIO(caller);
   ConWrite(field, width);
   if (lastOnLine)
     ConWriteLn();
   else
     ConWriteChar(kSeparator);
-  CheckIO();
+  CheckIO(caller);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ static_assert(sizeof(String40) == 41, "a key record is 41 bytes");
 constexpr int kRecordSize = sizeof(String40);
 
 // Reads the next line of the base file as a key, then skips to the next line.
-String40 ReadKeyLine() {
+String40 ReadKeyLine(TSite caller = {}) {
   String40 text = ReadString40(BaseFile);
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
   return text;
 }
 

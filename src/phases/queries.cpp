@@ -19,9 +19,9 @@ constexpr int kCountWidth = 9;
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
-void SkipLine() {
+void SkipLine(TSite caller = {}) {
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
 }
 
 // The next key taken from the base file: the name of the element at the

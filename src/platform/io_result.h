@@ -35,14 +35,32 @@ void IgnoreFileSizeSignal();
 // arguments name the call site.
 void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
+// A statement's place in the source; made with no arguments, the place
+// where it is made. A helper that holds tested statements and serves several
+// statements takes `TSite caller = {}` (so: the calling statement) and tests
+// with CheckIO(caller): every use of each of its tests then reports a
+// location of its own.
+struct TSite {
+  const char* File;
+  unsigned Line;
+  TSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : File(file), Line(line) {}
+};
+void CheckIO(const TSite& caller, const char* file = __builtin_FILE(),
+             unsigned line = __builtin_LINE());
+
 // "Runtime error NNN at XXXX:YYYY." plus CR LF. The location is derived from
 // the source file's base name and the line of the test site, so it stays the
 // same from build to build of the same source.
+// A test inside a helper is located by the helper's statement and its
+// caller's together.
 std::string RunErrorReport(int code, const char* file, unsigned line);
+std::string RunErrorReport(int code, const TSite& caller, const char* file, unsigned line);
 // The run-time error stop: the cleanup, if one is set, then the report and
 // the end of the run with the code as exit code. Allocates nothing, so it
 // also serves when memory has run out.
 [[noreturn]] void RunError(int code, const char* file, unsigned line);
+[[noreturn]] void RunError(int code, const TSite& caller, const char* file, unsigned line);
 // Work the run-time error stop does before the run ends (the key check
 // removes its scratch file so); nullptr for none.
 void SetErrorStopCleanup(void (*cleanup)());

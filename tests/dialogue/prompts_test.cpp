@@ -12,6 +12,7 @@
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "support/console_fixture.h"
+#include "support/report_check.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +112,20 @@ TEST_F(PromptTest, CountThatIsNotANumberEndsTheRun) {
     EXPECT_EQ(Row(1), "") << answer;
   }
   InOutRes = 0;
+}
+
+// The count prompt serves both parameter screens: its test reports where
+// each screen asks, so the two stops can be told apart.
+TEST_F(PromptTest, CountErrorsOfTheTwoScreensHaveTheirOwnLocations) {
+  StartCase("alap\rabc\r");
+  std::string base = ExpectExit([] { AskBaseParameters(); }).Report;
+  InOutRes = 0;
+  StartCase("kereso\rabc\r");
+  std::string query = ExpectExit([] { AskQueryParameters(); }).Report;
+  InOutRes = 0;
+  EXPECT_TRUE(IsRunErrorReport(base, 106)) << base;
+  EXPECT_TRUE(IsRunErrorReport(query, 106)) << query;
+  EXPECT_NE(base, query);
 }
 
 TEST_F(PromptTest, LowestDecimalCountIsNegativeAndAskedAgain) {
