@@ -50,7 +50,8 @@ bool WaitBriefly(TPtyRun& run, const std::function<bool()>& ready) {
 ::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers) {
   if (auto r = PassIntroduction(run); !r) return r;
   if (auto r = AnswerBaseParameters(run, answers); !r) return r;
-  std::string lastRow = "\n" + std::to_string(answers.Elements) + " ";
+  std::string lastRow = "\n";
+  lastRow.append(std::to_string(answers.Elements)).append(" ");
   if (run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; }))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the listing did not end:\n" << run.ScreenText();
