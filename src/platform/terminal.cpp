@@ -396,8 +396,8 @@ void StopTerminal() {
 }
 
 // The exit handler: the final screen, the terminal given back, then the
-// report on standard output and the exit, with no destructors and no
-// flushing of open files.
+// report (on standard output, or on the terminal when that cannot take it)
+// and the exit, with no destructors and no flushing of open files.
 void EndRun(int code, std::string_view report) {
   if (gStarted) {
     DrawIfChanged(Screen);
