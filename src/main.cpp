@@ -1,12 +1,48 @@
-// tablagen: the terminal first (or a one-line reason why there is none),
-// then the program's whole dialogue.
+// tablagen: with no arguments the dialogue, on the terminal (or a one-line
+// reason why there is none); --help, --version, or a scripted run.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "dialogue/command_line.h"
 #include "dialogue/main_sequence.h"
+#include "dialogue/scripted_run.h"
+#include "platform/progress_line.h"
 #include "platform/terminal.h"
 
-int main() {
+namespace {
+
+constexpr int kExitUsage = 2;
+
+// --help and --version: the text on standard output; a failed write is an error.
+int Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "tablagen: standard output: writing failed\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.Command) {
+    case TCommand::Help:
+      return Print(kUsageText);
+    case TCommand::Version:
+      return Print("tablagen " TABLAGEN_VERSION "\n");
+    case TCommand::UsageError:
+      std::fprintf(stderr, "tablagen: %s\n%s\n", command.Error.c_str(), kTryHelp);
+      return kExitUsage;
+    case TCommand::Scripted: {
+      TScriptedStreams streams;
+      streams.Progress = StandardErrorIsTerminal();
+      return RunScripted(command.Options, streams);
+    }
+    case TCommand::Dialogue:
+      break;
+  }
   std::string failure;
   if (!StartTerminal(failure)) {
     std::fprintf(stderr, "tablagen: %s\n", failure.c_str());

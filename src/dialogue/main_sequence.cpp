@@ -63,6 +63,12 @@ void WaitKey() {
   ReadKeyNoEcho();
 }
 
+void ShowKeyCheckAnswer(bool keysRepeat) {
+  ConWrite(kAnswerQuestion);
+  ConWrite(keysRepeat ? "TRUE" : "FALSE");
+  ConWriteLn();
+}
+
 void RunMainSequence() {
   SetForeground(kTitleForeground);
   SetBackground(kTitleBackground);
@@ -72,9 +78,7 @@ void RunMainSequence() {
   GenerateBaseData();
   WaitKey();
   KeysRepeat = CheckKeyRepetition();
-  ConWrite(kAnswerQuestion);
-  ConWrite(KeysRepeat ? "TRUE" : "FALSE");
-  ConWriteLn();
+  ShowKeyCheckAnswer(KeysRepeat);
   WaitKey();
   GenerateQueries();
   WaitKey();

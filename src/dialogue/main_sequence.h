@@ -9,6 +9,9 @@
 void ShowTitle(std::string_view title, int pause);
 // One unechoed key read, result ignored.
 void WaitKey();
+// The answer line of the key check: "Van-e kulcsismétlôdés a file-ban?: "
+// and TRUE or FALSE.
+void ShowKeyCheckAnswer(bool keysRepeat);
 // The introduction, the four phases with the key waits between them, the
 // answer of the key check; ends the run with exit code 0.
 [[noreturn]] void RunMainSequence();

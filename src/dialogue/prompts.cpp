@@ -59,14 +59,18 @@ bool TryCreateDataFile(TTextFile& file) {
 
 }  // namespace
 
+void AssignDataFile(TTextFile& file, std::string_view name) {
+  std::string fileName(name);
+  fileName += kDataFileExtension;
+  Assign(file, fileName);
+}
+
 void AskDataFileName(std::string& name, TTextFile& file) {
   do {
     ConWrite(kFileNamePrompt);
     name = ReadText255(Input);
     ReadLn(Input);
-    std::string fileName = name;
-    fileName += kDataFileExtension;
-    Assign(file, fileName);
+    AssignDataFile(file, name);
   } while (!TryCreateDataFile(file));
 }
 

@@ -8,6 +8,9 @@
 
 #include "platform/text_file.h"
 
+// Binds file to name followed by ".dat", as the file-name prompt does
+// (a text file keeps the first 79 characters of it).
+void AssignDataFile(TTextFile& file, std::string_view name);
 // Asks until a name is typed whose file (the name followed by ".dat") does
 // not exist and can be created; refusals are written below the prompt. Leaves
 // name as typed and file created empty and open for writing. The key check's

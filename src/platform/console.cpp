@@ -25,6 +25,7 @@ void WriteItem(const char* bytes, size_t n, int width) {
     if (width > static_cast<int>(n))
       WriteRepeated(Screen, ' ', width - static_cast<int>(n), TextAttribute);
     WriteBytes(Screen, bytes, n, TextAttribute);
+    gBackend->Written(std::string_view(bytes, n), width);
     gBackend->ScreenChanged(Screen);
   }
   CheckBreak();

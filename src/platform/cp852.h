@@ -329,3 +329,17 @@ consteval TCp852Text<N> Cp852(const char (&utf8)[N]) {
 
 // UTF-8 form of code page 852 bytes (host file names, display).
 std::string Cp852ToUtf8(std::string_view bytes);
+// The UTF-8 form of one byte into out (room for 3); returns its length.
+size_t Cp852CharToUtf8(unsigned char b, char* out);
+
+// The UTF-8 sequence at the start of utf8 as a code page 852 byte. Length is
+// the sequence's length, 0 when utf8 ends inside it, and -1 when it is not
+// UTF-8 or names a character the code page lacks.
+struct TUtf8Char {
+  int Length = 0;
+  unsigned char Byte = 0;
+};
+TUtf8Char DecodeUtf8Char(std::string_view utf8);
+// The code page 852 form of a UTF-8 text (a host file name, an argument);
+// false when it is not UTF-8 or holds a character the code page lacks.
+bool Utf8ToCp852(std::string_view utf8, std::string& cp852);

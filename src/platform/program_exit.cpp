@@ -23,7 +23,13 @@ TExitHandler gHandler = DefaultExit;
 
 }  // namespace
 
-void SetExitHandler(TExitHandler handler) { gHandler = handler ? handler : DefaultExit; }
+void SetExitHandler(TExitHandler handler) {
+  gHandler = handler ? handler : DefaultExit;
+}
+
+TExitHandler CurrentExitHandler() {
+  return gHandler;
+}
 
 void ExitProgram(int code, std::string_view report) {
   gHandler(code, report);

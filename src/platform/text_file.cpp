@@ -19,6 +19,8 @@ constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
 
+TFileEncoding gFileEncoding = TFileEncoding::Cp852;
+
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
 int OpenErrorCode(const std::string& hostName, int err, bool creating) {
@@ -81,15 +83,45 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   f.Mode = mode;
 }
 
+// The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
+size_t EncodeUtf8Block(const unsigned char* bytes, size_t n, char* out) {
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) k += Cp852CharToUtf8(bytes[i], out + k);
+  return k;
+}
+
+// The UTF-8 bytes just read into Buf[0..n) as code page 852 bytes, in place.
+// A character cut by the end of the block is given back to the file, to be
+// read with the next block (unless it is all the block holds: the file ends
+// inside it); a byte that is not UTF-8 is kept as it is.
+size_t DecodeUtf8Block(TTextFile& f, size_t n) {
+  std::string_view in(reinterpret_cast<const char*>(f.Buf), n);
+  size_t out = 0;
+  while (!in.empty()) {
+    TUtf8Char c = DecodeUtf8Char(in);
+    if (c.Length == 0 && out > 0 && lseek(f.Fd, -static_cast<off_t>(in.size()), SEEK_CUR) >= 0)
+      break;
+    f.Buf[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
+    in.remove_prefix(c.Length > 0 ? static_cast<size_t>(c.Length) : 1);
+  }
+  return out;
+}
+
 // Writes the buffered bytes in one write(); fewer bytes written is a full disk.
 void WriteBuffer(TTextFile& f) {
   if (f.BufPos == 0) return;
   size_t want = static_cast<size_t>(f.BufPos);
   f.BufPos = 0;
   if (f.Fd < 0) return;
+  const void* bytes = f.Buf;
+  char utf8[3 * TTextFile::kBufSize];
+  if (gFileEncoding == TFileEncoding::Utf8) {
+    want = EncodeUtf8Block(f.Buf, want, utf8);
+    bytes = utf8;
+  }
   ssize_t n;
   do {
-    n = write(f.Fd, f.Buf, want);
+    n = write(f.Fd, bytes, want);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     SetIOError(IOErrorFromErrno(errno));
@@ -120,6 +152,8 @@ bool FillBuffer(TTextFile& f) {
     SetIOError(IOErrorFromErrno(errno));
     return false;
   }
+  if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
+    n = static_cast<ssize_t>(DecodeUtf8Block(f, static_cast<size_t>(n)));
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
@@ -164,6 +198,10 @@ void PutInt(TTextFile& f, long long n) {
 }
 
 }  // namespace
+
+void SetFileEncoding(TFileEncoding encoding) {
+  gFileEncoding = encoding;
+}
 
 TTextFile::~TTextFile() {
   if (Fd >= 0) close(Fd);

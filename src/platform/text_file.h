@@ -35,6 +35,13 @@ struct TTextFile {
   ~TTextFile();
 };
 
+// The encoding of the texts in disk files: the code page 852 bytes as they
+// are (the default), or the same texts in UTF-8, translated on their way to
+// and from the disk. Line ends and digits are the same bytes in both. The
+// keyboard is not a disk file.
+enum class TFileEncoding : uint8_t { Cp852, Utf8 };
+void SetFileEncoding(TFileEncoding encoding);
+
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);
 // The host's name of the bound file: its UTF-8 form.
