@@ -12,7 +12,7 @@ namespace {
 void SplitName(const std::string& hostName, std::string& folder, std::string& base) {
   size_t slash = hostName.find_last_of('/');
   if (slash == std::string::npos) {
-    folder = ".";
+    folder.assign(1, '.');
     base = hostName;
   } else {
     folder = slash == 0 ? "/" : hostName.substr(0, slash);
