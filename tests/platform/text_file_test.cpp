@@ -460,3 +460,41 @@ TEST_F(DeviceFileTest, WritingToTheKeyboardIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The UTF-8 setting translates on the way to and from the disk; a character
+// cut by a 128-byte block boundary is read whole.
+TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
+  // 'x' then two-byte letters: one of them lies across the first block
+  // boundary; the ▒ lines put three-byte characters across later ones.
+  const std::string lines[] = {
+      "x" + std::string(70, '\xA0'),  // á
+      std::string(40, '\xB1'),        // ▒
+      std::string(Cp852("Nagy László")), "", std::string(39, 'y') + std::string(60, '\xB1'),
+  };
+  SetFileEncoding(TFileEncoding::Utf8);
+  TTextFile f;
+  Assign(f, "utf8.dat");
+  Rewrite(f);
+  std::string cp852;
+  for (const std::string& line : lines) {
+    WriteLine(f, line);
+    cp852 += line + "\r\n";
+  }
+  Close(f);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadFile("utf8.dat"), Cp852ToUtf8(cp852));
+
+  Reset(f);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(ReadText255(f), line);
+    ReadLn(f);
+  }
+  EXPECT_TRUE(Eof(f));
+  Close(f);
+  SetFileEncoding(TFileEncoding::Cp852);
+  EXPECT_EQ(IOResult(), 0);
+}
+
+}  // namespace
