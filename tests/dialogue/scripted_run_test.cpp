@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,59 @@ TEST_F(ScriptedRunTest, ClockSeedRepeatsWithSeed) {
   EXPECT_EQ(ReadFile("alap2.dat"), ReadFile("alap.dat"));
   EXPECT_EQ(ReadFile("kereso2.dat"), ReadFile("kereso.dat"));
   EXPECT_EQ(ReadFile("egyben2.dat"), ReadFile("egyben.dat"));
+}
+
+// The progress line (standard error is a terminal): each phase drawn over
+// the last, redrawn at most 10 times a second, blanked out at the end.
+TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
+  FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  int savedStderr = dup(2);
+  dup2(fileno(capture), 2);
+  TScriptedOptions o = Options(300000, 200000);
+  o.Quiet = true;
+  o.Merged = true;
+  o.MergedName = "egyben";
+  TScriptedStreams streams;
+  char* outBytes = nullptr;
+  size_t outSize = 0;
+  streams.Out = open_memstream(&outBytes, &outSize);
+  streams.Progress = true;
+  auto start = std::chrono::steady_clock::now();
+  int code = RunScripted(o, streams);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  dup2(savedStderr, 2);
+  close(savedStderr);
+  std::fclose(streams.Out);
+  std::free(outBytes);
+  ASSERT_EQ(code, 0);
+
+  std::string drawn;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) drawn += static_cast<char>(c);
+  std::fclose(capture);
+  // "\r" text "\r" for each drawing; the last one is all blanks.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < drawn.size();) {
+    ASSERT_EQ(drawn[at], '\r') << at;
+    size_t end = drawn.find('\r', at + 1);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(drawn.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines.back().find_first_not_of(' '), std::string::npos) << lines.back();
+  for (const char* phase : {"base data: ", "key check: ", "queries: ", "merge: "}) {
+    bool seen = false;
+    for (const std::string& line : lines) seen = seen || line.rfind(phase, 0) == 0;
+    EXPECT_TRUE(seen) << phase;
+  }
+  const std::regex kLine(
+      "((base data|key check): [0-9]+/300000 elements|queries: [0-9]+/200000 keys), [0-9]+/s *|"
+      "merge: copying the base data and the queries *| *");
+  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+  // One drawing when each phase starts, then at most 10 a second.
+  EXPECT_LE(static_cast<double>(lines.size()), 4 + 1 + 10 * seconds + 4) << seconds << " s";
 }
 
 // Each refusal names the file; nothing is created, not even the names

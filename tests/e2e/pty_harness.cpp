@@ -152,6 +152,7 @@ TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
 
   std::vector<std::string> env = ChildEnvironment(options, Folder_);
   std::vector<std::string> args = {TABLAGEN_BINARY};
+  args.insert(args.end(), options.Args.begin(), options.Args.end());
   if (options.UnderShell) args = {"/bin/bash", "--norc", "--noprofile", "-i"};
 
   Pid_ = fork();
@@ -409,8 +410,12 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-TDetachedRun RunWithoutTerminal() {
+TDetachedRun RunWithoutTerminal(const std::vector<std::string>& args,
+                                const std::function<void(const std::filesystem::path&)>& prepare) {
   std::filesystem::path folder = MakeFolder();
+  if (prepare) prepare(folder);
+  std::vector<std::string> argv = {TABLAGEN_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   TPtyOptions options;
@@ -423,7 +428,7 @@ TDetachedRun RunWithoutTerminal() {
     dup2(err[1], 2);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     PrepareChild(options, folder);
-    Exec({TABLAGEN_BINARY}, env);
+    Exec(argv, env);
   }
   close(out[1]);
   close(err[1]);
@@ -436,6 +441,13 @@ TDetachedRun RunWithoutTerminal() {
   waitpid(pid, &status, 0);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.Files = FolderFiles(folder);
+  for (const std::string& name : run.Files) {
+    if (!std::filesystem::is_regular_file(folder / name)) continue;
+    std::ifstream in(folder / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    run.FileBytes[name] = bytes.str();
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return run;

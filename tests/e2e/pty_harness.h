@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct TPtyOptions {
   std::string Term = "xterm-256color";   // empty: TERM unset
   std::string Lang = "C.UTF-8";          // empty: LANG unset
   std::vector<std::string> Environment;  // more "NAME=value" entries
+  std::vector<std::string> Args;         // the program's arguments
   std::string StdinFrom;                 // standard input from this path instead of the pty
   std::string StdoutTo;                  // standard output to this file of the folder
   // The program is started from an interactive bash (bash --norc -i), so that
@@ -136,6 +138,10 @@ struct TDetachedRun {
   int ExitCode = -1;
   std::string Stdout;
   std::string Stderr;
-  std::vector<std::string> Files;  // what the run left in its folder
+  std::vector<std::string> Files;                // what the run left in its folder
+  std::map<std::string, std::string> FileBytes;  // and the content of its files
 };
-TDetachedRun RunWithoutTerminal();
+// prepare runs first, in the test, with the run's folder.
+TDetachedRun RunWithoutTerminal(
+    const std::vector<std::string>& args = {},
+    const std::function<void(const std::filesystem::path&)>& prepare = {});
