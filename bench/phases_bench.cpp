@@ -3,7 +3,8 @@
 // phase beside a limit measured in the same run:
 //   phase 1: generating the same bytes into memory, plus writing that many
 //            bytes to a file in 128-byte blocks;
-//   phase 2: `sort | uniq -c` over the same names.
+//   phase 2: `sort | uniq -c` over the same names;
+// then the same answers as a scripted run, beside the four phases.
 // Usage: phases_bench [N ...]   (default 100000 655359; M is 1000)
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "dialogue/run_state.h"
+#include "dialogue/scripted_run.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/base_data.h"
@@ -84,7 +86,7 @@ double SortUniqLimit() {
   return t;
 }
 
-void RunOnce(int n) {
+double RunOnce(int n) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
   StartConsole(&keys, 25, 0x07);
@@ -110,6 +112,40 @@ void RunOnce(int n) {
               sortUniq, check / sortUniq);
   std::printf("  phase 3 queries     %7.3f s\n", queries);
   std::printf("  phase 4 merge       %7.3f s\n", merge);
+  return base + check + queries + merge;
+}
+
+std::string FileBytes(const char* name) {
+  std::string bytes;
+  if (FILE* f = std::fopen(name, "rb")) {
+    char block[65536];
+    for (size_t k; (k = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, k);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The same answers as a scripted run from the command line, beside the
+// phases driven above: its files must be theirs.
+void ScriptedRunRow(int n, double phases) {
+  TScriptedOptions options;
+  options.BaseName = "s_alap";
+  options.ElementCount = n;
+  options.QueryName = "s_kereso";
+  options.QueryCount = kQueries;
+  options.Merged = true;
+  options.MergedName = "s_egyben";
+  TScriptedStreams streams;
+  streams.Out = std::fopen("/dev/null", "w");
+  int code = 0;
+  double run = Seconds([&] { code = RunScripted(options, streams); });
+  std::fclose(streams.Out);
+  bool same = FileBytes("s_alap.dat") == FileBytes("alap.dat") &&
+              FileBytes("s_kereso.dat") == FileBytes("kereso.dat") &&
+              FileBytes("s_egyben.dat") == FileBytes("egyben.dat");
+  std::printf("  scripted run        %7.3f s   phases 1-4 %6.3f s   ratio %.2f (exit %d, %s)\n",
+              run, phases, run / phases, code, same ? "same files" : "FILES DIFFER");
+  for (const char* f : {"s_alap.dat", "s_kereso.dat", "s_egyben.dat"}) std::filesystem::remove(f);
 }
 
 }  // namespace
@@ -122,7 +158,7 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/tablagen-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   std::filesystem::current_path(folder);
-  for (int n : counts) RunOnce(n);
+  for (int n : counts) ScriptedRunRow(n, RunOnce(n));
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
   return 0;
