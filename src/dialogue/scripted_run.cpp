@@ -180,12 +180,20 @@ void DescribeFailure(int code, std::string& file, const char*& operation) {
       operation = "writing";
       break;
     case TStep::KeyCheck:
-      // The scratch file is the one file it writes, and its one record
-      // file: 100 is a short record read.
-      if (code == kErrDiskWrite || code == kErrReadPastEnd)
+      // It reads the base file, and writes and reads its scratch file: 100 is
+      // a short record read, and once the base file is closed again every
+      // failure is the scratch file's (2: it was gone when it was removed).
+      if (code == kErrDiskWrite || code == kErrReadPastEnd ||
+          (BaseFile.Mode == TFileMode::Closed &&
+           ProbeNewFile(run.BaseHost) == TNewFileVerdict::Exists)) {
         file = kWorkFileName;
-      else
+        operation = code == kErrDiskWrite      ? "writing"
+                    : code == kErrReadPastEnd  ? "reading"
+                    : code == kErrFileNotFound ? "removing"
+                                               : "using";
+      } else {
         file = run.BaseHost;
+      }
       break;
     case TStep::Queries:
       file = code == kErrDiskWrite ? run.QueryHost : run.BaseHost;
