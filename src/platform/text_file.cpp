@@ -90,18 +90,17 @@ size_t EncodeUtf8Block(const unsigned char* bytes, size_t n, char* out) {
   return k;
 }
 
-// The UTF-8 bytes just read into Buf[0..n) as code page 852 bytes, in place.
-// A character cut by the end of the block is given back to the file, to be
-// read with the next block (unless it is all the block holds: the file ends
-// inside it); a byte that is not UTF-8 is kept as it is.
-size_t DecodeUtf8Block(TTextFile& f, size_t n) {
-  std::string_view in(reinterpret_cast<const char*>(f.Buf), n);
+// The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
+// in place. A character cut by the end of the block is given back to the
+// file, to be read with the next block (unless it is all the block holds:
+// the file ends inside it); a byte that is not UTF-8 is kept as it is.
+size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
+  std::string_view in(reinterpret_cast<const char*>(bytes), n);
   size_t out = 0;
   while (!in.empty()) {
     TUtf8Char c = DecodeUtf8Char(in);
-    if (c.Length == 0 && out > 0 && lseek(f.Fd, -static_cast<off_t>(in.size()), SEEK_CUR) >= 0)
-      break;
-    f.Buf[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
+    if (c.Length == 0 && out > 0 && lseek(fd, -static_cast<off_t>(in.size()), SEEK_CUR) >= 0) break;
+    bytes[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
     in.remove_prefix(c.Length > 0 ? static_cast<size_t>(c.Length) : 1);
   }
   return out;
@@ -153,7 +152,7 @@ bool FillBuffer(TTextFile& f) {
     return false;
   }
   if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
-    n = static_cast<ssize_t>(DecodeUtf8Block(f, static_cast<size_t>(n)));
+    n = static_cast<ssize_t>(DecodeUtf8Block(f.Fd, f.Buf, static_cast<size_t>(n)));
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
