@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -286,10 +285,22 @@ TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
     for (const std::string& line : lines) seen = seen || line.rfind(phase, 0) == 0;
     EXPECT_TRUE(seen) << phase;
   }
-  const std::regex kLine(
-      "((base data|key check): [0-9]+/300000 elements|queries: [0-9]+/200000 keys), [0-9]+/s *|"
-      "merge: copying the base data and the queries *| *");
-  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+  // Each line: the phase, done/all and a rate; then blanks to cover a longer one.
+  for (const std::string& line : lines) {
+    std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (text.empty() || text == "merge: copying the base data and the queries") continue;
+    char phase[16] = {}, unit[16] = {};
+    long long done = -1, all = -1, rate = -1;
+    int taken = 0;
+    bool parsed = std::sscanf(text.c_str(), "%15[a-z ]: %lld/%lld %15[a-z], %lld/s%n", phase, &done,
+                              &all, unit, &rate, &taken) == 5 &&
+                  taken == static_cast<int>(text.size());
+    EXPECT_TRUE(parsed) << line;
+    std::string expected = std::string(phase) == "queries" ? "keys" : "elements";
+    EXPECT_EQ(unit, expected) << line;
+    EXPECT_EQ(all, std::string(phase) == "queries" ? 200000 : 300000) << line;
+    EXPECT_TRUE(done >= 0 && done <= all) << line;
+  }
   // One drawing when each phase starts, then at most 10 a second.
   EXPECT_LE(static_cast<double>(lines.size()), 4 + 1 + 10 * seconds + 4) << seconds << " s";
 }
