@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,37 @@ TEST(CommandLineE2e, SignalsEndAScriptedRun) {
     EXPECT_TRUE(IsPrefixOf(base.substr(11), wholeBase));
     EXPECT_FALSE(fs::exists(run.Folder() / "k.dat"));
   }
+}
+
+// Two scripted runs at once in one folder: each key check keeps to its own
+// scratch file, so both succeed and neither leaves one behind.
+TEST(CommandLineE2e, TwoRunsInOneFolderAtOnce) {
+  char tmpl[] = "/tmp/tablagen-two-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path folder = tmpl;
+  std::string run = std::string(TABLAGEN_BINARY) + " --elements 300000 --query-count 10 --quiet";
+  std::string script = "cd '" + folder.string() + "' || exit; " + run +
+                       " --base a1 --queries q1 >o1 2>e1 & p1=$!; " + run +
+                       " --base a2 --queries q2 >o2 2>e2 & p2=$!; wait $p1; r1=$?; wait $p2; "
+                       "echo $r1 $?";
+  FILE* shell = popen(script.c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  char codes[64] = {};
+  ASSERT_NE(std::fgets(codes, sizeof codes, shell), nullptr);
+  pclose(shell);
+  auto read = [&](const char* name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_STREQ(codes, "0 0\n") << read("e1") << read("e2");
+  EXPECT_EQ(read("e1") + read("e2"), "");
+  EXPECT_FALSE(fs::exists(folder / "_munka_.dat"));
+  std::string base = read("a1.dat");
+  EXPECT_EQ(base.size(), read("a2.dat").size());
+  EXPECT_TRUE(base == read("a2.dat")) << "the two base files differ";
+  EXPECT_TRUE(read("q1.dat") == read("q2.dat")) << "the two query files differ";
+  EXPECT_GT(read("q1.dat").size(), 0u);
+  fs::remove_all(folder);
 }
 
 }  // namespace
