@@ -1,5 +1,6 @@
-// tablagen: with no arguments the dialogue, on the terminal (or a one-line
-// reason why there is none); --help, --version, or a scripted run.
+// tablagen: the standard streams made safe; then with no arguments the
+// dialogue, on the terminal (or a one-line reason why there is none), or
+// --help, --version, or a scripted run.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "dialogue/command_line.h"
 #include "dialogue/main_sequence.h"
 #include "dialogue/scripted_run.h"
+#include "platform/process_start.h"
 #include "platform/progress_line.h"
 #include "platform/terminal.h"
 
@@ -26,6 +28,7 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.Command) {
     case TCommand::Help:

@@ -1,19 +1,20 @@
 #include "platform/file_names.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-// Equal but for the letter case of A-Z: on a folder that ignores case
-// (a FAT medium, a case-folding folder) such names are one file.
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 }  // namespace
@@ -29,4 +30,11 @@ bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view base
   // The same folder on the host: same device and inode, whatever the path.
   bool same = std::filesystem::equivalent(folder, ".", ec);
   return same && !ec;
+}
+
+bool NameTheSameFile(const std::string& hostName, const std::string& otherName) {
+  struct stat a {
+  }, b{};
+  return stat(hostName.c_str(), &a) == 0 && stat(otherName.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

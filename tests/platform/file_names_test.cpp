@@ -33,9 +33,11 @@ TEST_F(FileNamesTest, SpellingsOfAFileInTheCurrentFolder) {
       {"here/_munka_.dat", true},
       {cwd + "/_munka_.dat", true},
       {cwd + "//_munka_.dat", true},
-      // In any letter case: a folder that ignores case makes them one file.
-      {"_MUNKA_.dat", true},
-      {"./_Munka_.DAT", true},
+      {"_MUNKA_.DAT", true},
+      {"./_Munka_.dat", true},
+      {"sub/../_mUNKA_.Dat", true},
+      {"_MUNKA_.DAT.dat", false},
+      {"sub/_MUNKA_.dat", false},
       // Other files, or the same base name elsewhere.
       {"_munka_.dat.dat", false},
       {" _munka_.dat", false},
