@@ -12,16 +12,17 @@
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "support/console_fixture.h"
+#include "support/screen_texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
-constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
-constexpr auto kFileExists = Cp852("  Ilyen file már van.");
-constexpr auto kBadFileName = Cp852("  Hibás file-név.");
-constexpr auto kBaseCountPrompt = Cp852("Elemszám:");
+using cp852::kBadFileName;
+using cp852::kCannotOpen;
+using cp852::kFileExists;
+using cp852::kFileNamePrompt;
+constexpr auto& kBaseCountPrompt = cp852::kElementCountPrompt;
 
 std::string Prompted(std::string_view prompt, std::string_view typed) {
   return std::string(prompt) + std::string(typed);
@@ -233,8 +234,7 @@ TEST_F(PromptTest, BaseParameters) {
   ConWrite("left over");
   StartCase("alap\r5\r");
   AskBaseParameters();
-  EXPECT_EQ(Row(0),
-            std::string(19, ' ') + std::string(Cp852("Tábla-input-generálás -- Alap-paraméterek")));
+  EXPECT_EQ(Row(0), std::string(19, ' ') + std::string(cp852::kBaseParametersTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "alap"));
   EXPECT_EQ(Cp852ToUtf8(Row(2)), "Elemszám:5");
   EXPECT_EQ(BaseFileName, "alap");
@@ -247,11 +247,10 @@ TEST_F(PromptTest, BaseParameters) {
 TEST_F(PromptTest, QueryParameters) {
   StartCase("keres\r0\r8\r");
   AskQueryParameters();
-  EXPECT_EQ(Row(0), std::string(18, ' ') +
-                        std::string(Cp852("Tábla-input-generálás -- Keresô-paraméterek")));
+  EXPECT_EQ(Row(0), std::string(18, ' ') + std::string(cp852::kQueryTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "keres"));
-  EXPECT_EQ(Row(2), Prompted(Cp852("Lekérdezés-szám:"), "0"));
-  EXPECT_EQ(Row(3), Prompted(Cp852("Lekérdezés-szám:"), "8"));
+  EXPECT_EQ(Row(2), Prompted(cp852::kQueryCountPrompt, "0"));
+  EXPECT_EQ(Row(3), Prompted(cp852::kQueryCountPrompt, "8"));
   EXPECT_EQ(QueryFileName, "keres");
   EXPECT_EQ(QueryFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("keres.dat"));

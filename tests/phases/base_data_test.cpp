@@ -5,31 +5,17 @@
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/cp852.h"
+#include "support/known_files.h"
 #include "support/phase_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
 class BaseDataTest : public PhaseTest {};
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
 TEST_F(BaseDataTest, FiveElementsFromStateZero) {
   RunBaseData("alap", 5);
-  const std::vector<std::string> expected = {
-      "5",       std::string(Cp852("Nagy László")),      std::string(Cp852("Balázs utca 68")),
-      "1313404", std::string(Cp852("Major Éva")),        "Lajos utca 78",
-      "3368731", std::string(Cp852("Bukovszky Sándor")), "Borsos krt. 15",
-      "8827948", std::string(Cp852("Malgot Ágnes")),     "Erika ut 60",
-      "2076775", std::string(Cp852("Altai Antalné")),    std::string(Cp852("Ákos utca 68")),
-      "6207485",
-  };
-  std::string bytes = ReadFile("alap.dat");
-  EXPECT_EQ(bytes.size(), 193u);
-  EXPECT_EQ(bytes, Join(expected));
+  EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
   EXPECT_EQ(RandomState, 2462401990u);
   EXPECT_EQ(ElementCount, 5);
   EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
@@ -38,13 +24,13 @@ TEST_F(BaseDataTest, FiveElementsFromStateZero) {
 TEST_F(BaseDataTest, ScreenLinesAndAttributes) {
   RunBaseData("alap", 5);
   // Title, file name prompt, count prompt, then the question with N after it.
-  EXPECT_EQ(Row(1), "Adat file neve (*.dat):alap");
-  EXPECT_EQ(Row(2), std::string(Cp852("Elemszám:5")));
-  EXPECT_EQ(Row(3),
-            std::string(Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ")) + "        5");
+  EXPECT_EQ(Row(1), std::string(cp852::kFileNamePrompt) + "alap");
+  EXPECT_EQ(Row(2), std::string(cp852::kElementCountPrompt) + "5");
+  EXPECT_EQ(Row(3), std::string(cp852::kRandomQuestion) + "        5");
   std::string first = std::string(4, ' ') + "1" + std::string(14, ' ') +
-                      std::string(Cp852("Nagy László▒")) + std::string(23, ' ') +
-                      std::string(Cp852("Balázs utca 68▒")) + "   1313404";
+                      std::string(Cp852("Nagy László")) + std::string(cp852::kSeparator) +
+                      std::string(23, ' ') + std::string(Cp852("Balázs utca 68")) +
+                      std::string(cp852::kSeparator) + "   1313404";
   EXPECT_EQ(first.size(), 79u);
   EXPECT_EQ(Row(4), first);
   EXPECT_EQ(Row(8).substr(0, 5), "    5");

@@ -35,11 +35,11 @@ class KeyCheckTest : public PhaseTest {
 TEST_F(KeyCheckTest, FiveGeneratedElementsAreAllDistinct) {
   RunBaseData("alap", 5);
   EXPECT_FALSE(CheckKeyRepetition());
-  const std::vector<std::string> expected = {
-      Line(std::string(Cp852("Nagy László")), 1),      Line(std::string(Cp852("Major Éva")), 1),
-      Line(std::string(Cp852("Bukovszky Sándor")), 1), Line(std::string(Cp852("Malgot Ágnes")), 1),
-      Line(std::string(Cp852("Altai Antalné")), 1),
-  };
+  // Each name of the file once, in the file's order.
+  std::vector<std::string> lines = Lines("alap.dat");
+  std::vector<std::string> expected;
+  for (size_t i = 1; i < lines.size(); i += 3) expected.push_back(Line(lines[i], 1));
+  EXPECT_EQ(expected.size(), 5u);
   EXPECT_EQ(Listing(), expected);
   EXPECT_EQ(Row(1), std::string(29, ' ') + std::string(Cp852("Nagy László")) + ": 1");
   EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));

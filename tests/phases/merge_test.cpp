@@ -5,12 +5,10 @@
 #include <filesystem>
 
 #include "dialogue/run_state.h"
-#include "platform/cp852.h"
 #include "support/phase_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
-
-constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
 
 class MergeTest : public PhaseTest {
  protected:
@@ -21,7 +19,7 @@ class MergeTest : public PhaseTest {
   }
   int QuestionRows() {
     int n = 0;
-    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(kQuestion);
+    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(cp852::kMergeQuestion);
     return n;
   }
 };

@@ -4,7 +4,9 @@
 
 #include "dialogue/run_state.h"
 #include "platform/cp852.h"
+#include "support/known_files.h"
 #include "support/phase_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
@@ -21,16 +23,15 @@ class QueriesTest : public PhaseTest {
 TEST_F(QueriesTest, FiveElementsFourQueries) {
   RunBaseData("alap", 5);
   RunQueries("kereso", 4);
-  EXPECT_EQ(Lines("kereso.dat"),
-            (std::vector<std::string>{
-                "4", std::string(Cp852("Nagy László")), std::string(Cp852("Bukovszky Sándor")),
-                std::string(Cp852("Altai Antalné")), std::string(Cp852("Nagy Ákos"))}));
+  EXPECT_EQ(ReadFile("kereso.dat"), FourQueries());
   EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
   EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
   // Two keys to a screen line, after M right-aligned in 9 columns.
   EXPECT_EQ(Row(3), "        4");
-  std::string keys = "     1" + std::string(22, ' ') + std::string(Cp852("Nagy László▒")) +
-                     "     2" + std::string(17, ' ') + std::string(Cp852("Bukovszky Sándor▒"));
+  const std::string separator(cp852::kSeparator);
+  std::string keys = "     1" + std::string(22, ' ') + std::string(Cp852("Nagy László")) +
+                     separator + "     2" + std::string(17, ' ') +
+                     std::string(Cp852("Bukovszky Sándor")) + separator;
   EXPECT_EQ(keys.size(), 80u);
   EXPECT_EQ(Row(4), keys);
 }
