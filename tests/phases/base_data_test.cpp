@@ -4,6 +4,7 @@
 
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
+#include "platform/clock.h"
 #include "platform/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -57,16 +58,39 @@ TEST_F(BaseDataTest, SameAnswersGiveIdenticalFiles) {
   EXPECT_EQ(Lines("a.dat").size(), 901u);
 }
 
-TEST_F(BaseDataTest, AnsweringIEitherCaseSeedsFromTheClock) {
-  for (const char* answer : {"i", "I"}) {
+// A clock that always reads 12:34:56.78. Its seed holds second * 256 +
+// hundredths in the high half and hour * 256 + minute in the low half.
+void FixedClock(int& hour, int& minute, int& second, int& hundredths) {
+  hour = 12;
+  minute = 34;
+  second = 56;
+  hundredths = 78;
+}
+constexpr uint32_t kFixedClockSeed = (56u * 256 + 78) << 16 | (12u * 256 + 34);
+
+// "I" in either case seeds from the clock before the first element is drawn;
+// any other key keeps the state the phase started with.
+TEST_F(BaseDataTest, RandomDataAnswer) {
+  SetClock(FixedClock);
+  RandomState = kFixedClockSeed;
+  RunBaseData("seeded", 5);
+  const std::string seeded = ReadFile("seeded.dat");
+  const std::string fixedStart = BaseOfFive();
+  ASSERT_NE(seeded, fixedStart);
+  const struct {
+    const char* Name;
+    std::string Answer;
+    const std::string& Expected;
+  } kCases[] = {
+      {"upper", "I", seeded}, {"lower", "i", seeded},      {"no", "n", fixedStart},
+      {"j", "j", fixedStart}, {"enter", "\r", fixedStart}, {"blank", " ", fixedStart},
+  };
+  for (const auto& c : kCases) {
     ResetRunState();
     RandomState = 0;
-    Keys.Type(std::string("r") + answer + "\r3\r" + answer);
+    Keys.Type(std::string(c.Name) + "\r5\r" + c.Answer);
     GenerateBaseData();
-    // With state 0 the first name would be Nagy László; a clock seed leaves
-    // state 0 only at exactly 00:00:00.00.
-    EXPECT_NE(RandomState, 2462401990u) << answer;
-    std::remove((std::string("r") + answer + ".dat").c_str());
+    EXPECT_EQ(ReadFile(std::string(c.Name) + ".dat"), c.Expected) << "answer " << c.Name;
   }
 }
 
