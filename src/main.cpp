@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogue/main_sequence.h"
 #include "platform/terminal.h"
+#include "program/main_sequence.h"
 
 int main() {
   std::string failure;

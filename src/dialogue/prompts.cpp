@@ -1,9 +1,8 @@
 #include "dialogue/prompts.h"
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
-#include "phases/key_check.h"
+#include "dialogue/title_screen.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"

@@ -1,8 +1,8 @@
 #include "phases/base_data.h"
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/upcase.h"

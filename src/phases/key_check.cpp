@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "phases/key_counter.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "platform/io_result.h"
 #include "platform/record_file.h"
 #include "platform/string40.h"

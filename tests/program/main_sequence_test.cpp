@@ -1,4 +1,4 @@
-#include "dialogue/main_sequence.h"
+#include "program/main_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -42,31 +42,6 @@ TEST_F(MainSequenceTest, IntroductionTextAndColours) {
   for (int r = 0; r < Screen.Rows; ++r) EXPECT_EQ(Screen.At(r, 79).Attr, 0x70) << r;
   EXPECT_EQ(Screen.CursorRow, 18);
   EXPECT_EQ(Screen.CursorCol, 0);
-}
-
-TEST_F(MainSequenceTest, TitleIsCentredInHalfItsLengthPlusForty) {
-  struct {
-    std::string Title;
-    size_t Blanks;
-  } cases[] = {{std::string(21, 't'), 29},
-               {std::string(41, 't'), 19},
-               {std::string(80, 't'), 0},
-               {std::string(81, 't'), 0}};
-  for (const auto& c : cases) {
-    ShowTitle(c.Title, 0);
-    EXPECT_EQ(RowText(Screen, 0).find('t'), c.Blanks) << c.Title.size();
-  }
-  ShowTitle("", 0);
-  EXPECT_EQ(Screen.CursorRow, 1);
-  EXPECT_EQ(Row(0), "");
-}
-
-// A phase may read its files for a long while before its next write: the
-// title must reach the terminal at once, not wait for a later redraw.
-TEST_F(MainSequenceTest, TitleIsShownAtOnce) {
-  int before = Keys.Flushes;
-  ShowTitle("Cim", 0);
-  EXPECT_EQ(Keys.Flushes, before + 1);
 }
 
 TEST_F(MainSequenceTest, WholeRunAnsweringNoEndsWithExitCodeZero) {

@@ -1,6 +1,7 @@
-#include "dialogue/main_sequence.h"
+#include "program/main_sequence.h"
 
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
 #include "phases/merge.h"
@@ -45,23 +46,6 @@ void WriteLine(std::string_view text) {
 }
 
 }  // namespace
-
-void ShowTitle(std::string_view title, int pause) {
-  if (pause < 0)
-    ReadKeyNoEcho();
-  else
-    PauseTenths(pause);
-  ClearScreen();
-  int length = static_cast<int>(title.size());
-  ConWrite(title, length / 2 + 40);
-  ConWriteLn();
-  // A phase may work a long while before it writes again: show its title now.
-  FlushConsole();
-}
-
-void WaitKey() {
-  ReadKeyNoEcho();
-}
 
 void RunMainSequence() {
   SetForeground(kTitleForeground);
