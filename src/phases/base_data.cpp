@@ -5,6 +5,7 @@
 #include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
 #include "phases/upcase.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
@@ -15,14 +16,12 @@ namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
 constexpr auto kRandomQuestion = Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ");
-constexpr char kSeparator = '\xB1';  // ▒
 
 // Screen columns of one element line: counter, name, address, phone.
 constexpr int kCounterWidth = 5;
 constexpr int kNameWidth = 25;
 constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
-constexpr int kCountWidth = 9;
 
 void WriteField(const String40& field, int width, bool lastOnLine) {
   WriteLine(BaseFile, field);
@@ -31,7 +30,7 @@ void WriteField(const String40& field, int width, bool lastOnLine) {
   if (lastOnLine)
     ConWriteLn();
   else
-    ConWriteChar(kSeparator);
+    ConWriteChar(kListingSeparator);
   CheckIO();
 }
 
@@ -47,7 +46,7 @@ void GenerateBaseData() {
 
   WriteLine(BaseFile, ElementCount);
   CheckIO();
-  ConWriteInt(ElementCount, kCountWidth);
+  ConWriteInt(ElementCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 

@@ -13,11 +13,10 @@
 namespace {
 
 constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
-constexpr char kDataSuffix[] = ".dat";
 
 // Copies every line of the file bound to name + ".dat" to the merged file.
 void CopyLines(TTextFile& from, const std::string& name, TTextFile& to) {
-  Assign(from, name + kDataSuffix);
+  Assign(from, DataFileName(name));
   Reset(from);
   CheckIO();
   for (;;) {

@@ -5,6 +5,7 @@
 #include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések generálása");
-constexpr char kSeparator = '\xB1';  // ▒
-constexpr int kCountWidth = 9;
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
@@ -51,7 +50,7 @@ void GenerateQueries() {
 
   WriteLine(QueryFile, QueryCount);
   CheckIO();
-  ConWriteInt(QueryCount, kCountWidth);
+  ConWriteInt(QueryCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 
@@ -73,7 +72,7 @@ void GenerateQueries() {
     WriteLine(QueryFile, key);
     CheckIO();
     ConWrite(key, kKeyWidth);
-    ConWriteChar(kSeparator);
+    ConWriteChar(kListingSeparator);
     CheckIO();
   }
 
