@@ -16,28 +16,40 @@ constexpr int kTitleForeground = 0;   // black
 constexpr int kTitleBackground = 15;  // light grey (only the low three bits count)
 
 constexpr auto kIntroTitle = Cp852("Tábla-input-generálás");
-constexpr auto kIntro1 = Cp852(" 1. Tábla-alapadatok generálása: 1. file (teljes elem),");
-constexpr auto kIntro2 = Cp852(" 2. Tábla lekérdezô adatok generálása: 2. file (csak kulcs).");
-constexpr auto kIntro3 =
-    Cp852(" 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-adatok.");
-constexpr auto kIntro4 = Cp852("Tudnivalók a generált file-okról:");
-constexpr auto kIntro5 =
-    Cp852("  Az alap adatok file-ja Név+Cím+Tel.szám (TElem) adathármasokból áll.");
-constexpr auto kIntro6 =
-    Cp852("  E 3 adat szerepel majd a generalt TEXT-ben, soronkent 1 adattal.");
-constexpr auto kIntro7 = Cp852("  (Azaz 1 elem adatai 3 sorban,");
-constexpr auto kIntro8 = Cp852("   kivéve az első sort, amely az elemek száma.)");
-constexpr auto kIntro9 = Cp852("  A kereso file-ban csak kulcsok (nevek) szerepelnek.");
-constexpr auto kIntro10 = Cp852("  A file elejen garantaltan olyanok, amelyek az alap adatok");
-constexpr auto kIntro11 = Cp852("  közt is elofordulnak.");
-constexpr auto kIntro12 = Cp852("  (Azaz 1 keresô kulcs 1 sorban;");
-constexpr auto kIntro13 = Cp852("   kivéve az elsô sort, amely a kulcsok száma.)");
 constexpr auto kAnswerQuestion = Cp852("Van-e kulcsismétlôdés a file-ban?: ");
 
-// The introduction below the title; an empty view is an empty line.
-constexpr std::string_view kIntroduction[] = {
-    {},      kIntro1, kIntro2, kIntro3, {},       kIntro4,  {},       kIntro5,  kIntro6,
-    kIntro7, kIntro8, {},      kIntro9, kIntro10, kIntro11, kIntro12, kIntro13,
+// A line of the introduction in code page 852: at most one screen line.
+using TIntroLine = TCp852Text<81>;
+template <size_t N>
+consteval TIntroLine IntroLine(const char (&utf8)[N]) {
+  auto text = ConvertToCp852(utf8);
+  if (text.Len > 80) throw "an introduction line longer than the screen";
+  TIntroLine line;
+  for (size_t i = 0; i < text.Len; ++i) line.Data[i] = text.Data[i];
+  line.Len = text.Len;
+  return line;
+}
+
+// The introduction below the title, one entry per screen line; "" is an
+// empty line. Line 11 spells "első" with ő and line 17 "elsô" with ô.
+constexpr TIntroLine kIntroduction[] = {
+    IntroLine(""),
+    IntroLine(" 1. Tábla-alapadatok generálása: 1. file (teljes elem),"),
+    IntroLine(" 2. Tábla lekérdezô adatok generálása: 2. file (csak kulcs)."),
+    IntroLine(" 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-adatok."),
+    IntroLine(""),
+    IntroLine("Tudnivalók a generált file-okról:"),
+    IntroLine(""),
+    IntroLine("  Az alap adatok file-ja Név+Cím+Tel.szám (TElem) adathármasokból áll."),
+    IntroLine("  E 3 adat szerepel majd a generalt TEXT-ben, soronkent 1 adattal."),
+    IntroLine("  (Azaz 1 elem adatai 3 sorban,"),
+    IntroLine("   kivéve az első sort, amely az elemek száma.)"),
+    IntroLine(""),
+    IntroLine("  A kereso file-ban csak kulcsok (nevek) szerepelnek."),
+    IntroLine("  A file elejen garantaltan olyanok, amelyek az alap adatok"),
+    IntroLine("  közt is elofordulnak."),
+    IntroLine("  (Azaz 1 keresô kulcs 1 sorban;"),
+    IntroLine("   kivéve az elsô sort, amely a kulcsok száma.)"),
 };
 
 void WriteLine(std::string_view text) {
@@ -51,7 +63,7 @@ void RunMainSequence() {
   SetForeground(kTitleForeground);
   SetBackground(kTitleBackground);
   ShowTitle(kIntroTitle, 0);
-  for (std::string_view line : kIntroduction) WriteLine(line);
+  for (const TIntroLine& line : kIntroduction) WriteLine(line.View());
   ShowTitle("", -1);
   GenerateBaseData();
   WaitKey();
