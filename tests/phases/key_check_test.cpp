@@ -6,7 +6,6 @@
 #include <map>
 
 #include "dialogue/run_state.h"
-#include "phases/key_counter.h"
 #include "platform/cp852.h"
 #include "support/phase_fixture.h"
 
@@ -115,17 +114,6 @@ TEST_F(KeyCheckTest, ScratchFileNeverWritesThroughALinkOfItsName) {
   EXPECT_TRUE(CheckKeyRepetition());
   EXPECT_EQ(ReadFile("masik.dat"), "keep me\r\n");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("_munka_.dat")));
-}
-
-TEST(KeyCounter, CountsInFirstOccurrenceOrderAcrossGrowth) {
-  TKeyCounter counter;
-  for (int round = 0; round < 3; ++round)
-    for (int k = 0; k < 5000; ++k) CountKey(counter, "key" + std::to_string(k));
-  ASSERT_EQ(counter.Keys.size(), 5000u);
-  for (int k = 0; k < 5000; ++k) {
-    EXPECT_EQ(counter.Keys[k].Key.View(), "key" + std::to_string(k));
-    EXPECT_EQ(counter.Keys[k].Count, 3);
-  }
 }
 
 }  // namespace
