@@ -87,7 +87,7 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
   ASSERT_EQ(lines.size(), 3001u);
   EXPECT_TRUE(CheckKeyRepetition());
   // The counts on screen are those of the file's names; the screen keeps
-  // only the last rows, so count on the file and compare the tail.
+  // only the last rows, so count on the file and compare them all.
   std::map<std::string, int> counts;
   std::vector<std::string> order;
   for (size_t i = 1; i < lines.size(); i += 3)
@@ -96,7 +96,12 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
   for (const auto& [key, n] : counts) highest = std::max(highest, n);
   EXPECT_EQ(order.size(), 818u);
   EXPECT_EQ(highest, 4);
-  EXPECT_EQ(Row(Screen.Rows - 2), Line(order.back(), counts[order.back()]));
+  // The screen holds the listing's last rows, the cursor below them.
+  ASSERT_EQ(Screen.CursorRow, Screen.Rows - 1);
+  for (int r = 0; r < Screen.Rows - 1; ++r) {
+    const std::string& key = order[order.size() - static_cast<size_t>(Screen.Rows - 1 - r)];
+    EXPECT_EQ(Row(r), Line(key, counts[key])) << "row " << r;
+  }
 }
 
 TEST_F(KeyCheckTest, ScratchFileOfThatNameIsReplaced) {

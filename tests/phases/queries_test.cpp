@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/run_state.h"
+#include "generator/random_source.h"
+#include "generator/record_generator.h"
 #include "platform/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -68,8 +70,11 @@ TEST_F(QueriesTest, ThousandElementsHundredQueries) {
   EXPECT_EQ(fromBase, 22u);
 }
 
+// Once the base data is used up the keys are generated names, drawn on from
+// where the base data and the skips left the random source.
 TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   RunBaseData("alap", 3);
+  const uint32_t afterBase = RandomState;
   RunQueries("kereso", 50);
   std::vector<std::string> keys = Lines("kereso.dat");
   ASSERT_EQ(keys.size(), 51u);
@@ -77,7 +82,12 @@ TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   std::vector<std::string> names = BaseNames();
   EXPECT_EQ(keys[1], names[0]);
   EXPECT_EQ(keys[2], names[2]);
-  for (size_t q = 1; q < keys.size(); ++q) EXPECT_FALSE(keys[q].empty()) << q;
+  // Two skips of one element each (N div 10 is 0), one draw each.
+  RandomState = afterBase;
+  RandomBelow(0);
+  RandomBelow(0);
+  for (size_t q = 3; q < keys.size(); ++q)
+    EXPECT_EQ(keys[q], std::string(GenerateName().View())) << "query " << q;
 }
 
 TEST_F(QueriesTest, OneQueryIsTheFirstName) {
