@@ -60,31 +60,32 @@ struct TCountCase {
 };
 
 const std::string kZeros32(32, '0');
+const std::string kCountRow = kElementCountPrompt;  // UTF-8, as the rows are compared
 
 const TCountCase kCountCases[] = {
     {"zero and negative counts ask again",
      "0\r-5\r3\r",
      3,
-     {"Elemszám:0", "Elemszám:-5", "Elemszám:3", ""}},
+     {kCountRow + "0", kCountRow + "-5", kCountRow + "3", ""}},
     {"an empty line waits for the next without a new prompt",
      "\r  +12\r",
      12,
-     {"Elemszám:", "  +12", ""}},
-    {"hexadecimal", "$1f\r", 31, {"Elemszám:$1f", ""}},
+     {kCountRow, "  +12", ""}},
+    {"hexadecimal", "$1f\r", 31, {kCountRow + "$1f", ""}},
     {"hexadecimal is a 32-bit pattern: $FFFFFFFF is -1",
      "$FFFFFFFF\r$7fffffff\r",
      2147483647,
-     {"Elemszám:$FFFFFFFF", "Elemszám:$7fffffff", ""}},
-    {"a minus before hexadecimal negates it", "-$FFFFFFFF\r", 1, {"Elemszám:-$FFFFFFFF", ""}},
-    {"the rest of the line is discarded", "12 abc\r", 12, {"Elemszám:12 abc", ""}},
+     {kCountRow + "$FFFFFFFF", kCountRow + "$7fffffff", ""}},
+    {"a minus before hexadecimal negates it", "-$FFFFFFFF\r", 1, {kCountRow + "-$FFFFFFFF", ""}},
+    {"the rest of the line is discarded", "12 abc\r", 12, {kCountRow + "12 abc", ""}},
     {"a token ends after 32 bytes: 32 zeros then 7 is 0",
      kZeros32 + "7\r5\r",
      5,
-     {"Elemszám:" + kZeros32 + "7", "Elemszám:5", ""}},
+     {kCountRow + kZeros32 + "7", kCountRow + "5", ""}},
     {"the 33rd byte after a number of 32 bytes is left to the rest of the line",
      kZeros32.substr(1) + "7x\r",
      7,
-     {"Elemszám:" + kZeros32.substr(1) + "7x", ""}},
+     {kCountRow + kZeros32.substr(1) + "7x", ""}},
 };
 
 TEST_F(PromptTest, CountAnswers) {
@@ -117,7 +118,7 @@ TEST_F(PromptTest, CountThatIsNotANumberEndsTheRun) {
 TEST_F(PromptTest, LowestDecimalCountIsNegativeAndAskedAgain) {
   StartCase("-2147483648\r1\r");
   EXPECT_EQ(AskCount(kBaseCountPrompt), 1);
-  EXPECT_EQ(Cp852ToUtf8(Row(1)), "Elemszám:1");
+  EXPECT_EQ(Cp852ToUtf8(Row(1)), kCountRow + "1");
 }
 
 // ---- Data file names ----
@@ -236,7 +237,7 @@ TEST_F(PromptTest, BaseParameters) {
   AskBaseParameters();
   EXPECT_EQ(Row(0), std::string(19, ' ') + std::string(cp852::kBaseParametersTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "alap"));
-  EXPECT_EQ(Cp852ToUtf8(Row(2)), "Elemszám:5");
+  EXPECT_EQ(Cp852ToUtf8(Row(2)), kCountRow + "5");
   EXPECT_EQ(BaseFileName, "alap");
   EXPECT_EQ(BaseFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("alap.dat"));

@@ -138,9 +138,9 @@ TEST(Screen, DialogueColours) {
     { std::ofstream(run.Folder() / "alap.dat") << "x"; }
     ASSERT_TRUE(PassIntroduction(run));
     run.Type("alap\r");
-    ASSERT_TRUE(run.WaitForText("  Ilyen file már van.")) << run.ScreenText();
+    ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
     run.Linger(50ms);
-    ASSERT_EQ(run.Row(2), "A file nem nyitható meg:");
+    ASSERT_EQ(run.Row(2), kCannotOpen);
     for (int row : {2, 3}) {
       TCellView cell = run.Cell(row, 4);
       EXPECT_EQ(cell.Fg, 4) << row;
