@@ -38,15 +38,14 @@ TEST_F(TitleScreenTest, TitleIsShownAtOnce) {
 
 // pause < 0 waits for one key before the screen is cleared; 0 does not wait.
 TEST_F(TitleScreenTest, NegativePauseWaitsForAKeyFirst) {
-  ConWrite("before");
   Keys.Type("x");
   ShowTitle("Cim", 0);
   EXPECT_EQ(Keys.Reads, 0);
-  ConWrite("kept");
+  ConWrite("shown until the key");
   ShowTitle("Cim", -1);
   EXPECT_EQ(Keys.Reads, 1);
   EXPECT_TRUE(Keys.Keys.empty());
-  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(1), "");  // cleared after the key
 }
 
 TEST_F(TitleScreenTest, WaitKeyTakesOneKeyAndWritesNothing) {
