@@ -6,6 +6,7 @@
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/listing.h"
+#include "phases/numbered_loop.h"
 #include "phases/upcase.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
@@ -23,15 +24,15 @@ constexpr int kNameWidth = 25;
 constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
 
-void WriteField(const String40& field, int width, bool lastOnLine) {
+void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
-  CheckIO();
+  CheckIO(caller);
   ConWrite(field, width);
   if (lastOnLine)
     ConWriteLn();
   else
     ConWriteChar(kListingSeparator);
-  CheckIO();
+  CheckIO(caller);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void GenerateBaseData() {
   ConWriteLn();
   CheckIO();
 
-  for (int32_t i = 1; i <= ElementCount; ++i) {
+  ForEachNumber(1, ElementCount, [](int32_t i) {
     SetHighIntensity();
     ConWriteInt(i, kCounterWidth);
     CheckIO();
@@ -58,7 +59,7 @@ void GenerateBaseData() {
     WriteField(GenerateName(), kNameWidth, false);
     WriteField(GenerateAddress(), kAddressWidth, false);
     WriteField(GeneratePhone(), kPhoneWidth, true);
-  }
+  });
 
   Close(BaseFile);
   CheckIO();

@@ -6,6 +6,7 @@
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/listing.h"
+#include "phases/numbered_loop.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
@@ -17,9 +18,9 @@ constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések gener�
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
-void SkipLine() {
+void SkipLine(TSite caller = {}) {
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
 }
 
 // The next key taken from the base file: the name of the element at the
@@ -59,7 +60,7 @@ void GenerateQueries() {
   ReadString40(BaseFile);  // the element count
   SkipLine();
 
-  for (int32_t q = 1; q <= QueryCount; ++q) {
+  ForEachNumber(1, QueryCount, [](int32_t q) {
     SetHighIntensity();
     ConWriteInt(q, kCounterWidth);
     CheckIO();
@@ -74,7 +75,7 @@ void GenerateQueries() {
     ConWrite(key, kKeyWidth);
     ConWriteChar(kListingSeparator);
     CheckIO();
-  }
+  });
 
   Close(QueryFile);
   CheckIO();

@@ -36,6 +36,7 @@ void ConsoleTest::TearDown() {
   std::filesystem::remove_all(Folder, ec);
   SetExitHandler(nullptr);
   SetClock(nullptr);
+  SetErrorStopCleanup(nullptr);
   StartConsole(nullptr, 25, 0x07);
   InOutRes = 0;
 }
