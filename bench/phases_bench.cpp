@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "dialogue/run_state.h"
-#include "dialogue/scripted_run.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/base_data.h"
@@ -27,6 +26,7 @@
 #include "phases/queries.h"
 #include "platform/console.h"
 #include "platform/scripted_console.h"
+#include "program/scripted_run.h"
 
 namespace {
 

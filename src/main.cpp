@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/command_line.h"
-#include "dialogue/main_sequence.h"
-#include "dialogue/scripted_run.h"
 #include "platform/process_start.h"
 #include "platform/progress_line.h"
 #include "platform/terminal.h"
+#include "program/command_line.h"
+#include "program/main_sequence.h"
+#include "program/scripted_run.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "dialogue/prompts.h"
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
-#include "phases/key_check.h"
+#include "dialogue/title_screen.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr int kErrorForeground = 132;  // red, blinking
 constexpr int kTextForeground = 0;     // black
-
-constexpr std::string_view kDataFileExtension = ".dat";
 
 constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
 constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
@@ -59,10 +56,8 @@ bool TryCreateDataFile(TTextFile& file) {
 
 }  // namespace
 
-void AssignDataFile(TTextFile& file, std::string_view name) {
-  std::string fileName(name);
-  fileName += kDataFileExtension;
-  Assign(file, fileName);
+std::string DataFileName(const std::string& name) {
+  return name + ".dat";
 }
 
 void AskDataFileName(std::string& name, TTextFile& file) {
@@ -70,7 +65,7 @@ void AskDataFileName(std::string& name, TTextFile& file) {
     ConWrite(kFileNamePrompt);
     name = ReadText255(Input);
     ReadLn(Input);
-    AssignDataFile(file, name);
+    Assign(file, DataFileName(name));
   } while (!TryCreateDataFile(file));
 }
 

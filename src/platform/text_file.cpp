@@ -215,10 +215,6 @@ void Reset(TTextFile& f) {
   OpenFile(f, O_RDONLY | O_NONBLOCK, TFileMode::Input);
 }
 
-void Rewrite(TTextFile& f) {
-  OpenFile(f, O_WRONLY | O_CREAT | O_TRUNC, TFileMode::Output);
-}
-
 void CreateNew(TTextFile& f) {
   OpenFile(f, O_WRONLY | O_CREAT | O_EXCL, TFileMode::Output);
 }
@@ -236,18 +232,6 @@ void Close(TTextFile& f) {
 }
 
 // ---- Writing ----
-
-void WriteText(TTextFile& f, std::string_view text) {
-  if (ReadyForOutput(f)) PutBytes(f, text.data(), text.size());
-}
-
-void WriteInt(TTextFile& f, long long n) {
-  if (ReadyForOutput(f)) PutInt(f, n);
-}
-
-void WriteLn(TTextFile& f) {
-  if (ReadyForOutput(f)) PutBytes(f, "\r\n", 2);
-}
 
 void WriteLine(TTextFile& f, std::string_view text) {
   if (!ReadyForOutput(f)) return;

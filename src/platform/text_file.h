@@ -48,8 +48,6 @@ std::string HostFileName(const TTextFile& f);
 
 // Opens an existing file for reading from its start.
 void Reset(TTextFile& f);
-// Creates the file empty for writing, truncating one that exists.
-void Rewrite(TTextFile& f);
 // Creates the file empty for writing; fails if any file of that name exists
 // (exclusive create, so a file that appears meanwhile is never truncated).
 void CreateNew(TTextFile& f);
@@ -57,9 +55,6 @@ void CreateNew(TTextFile& f);
 void Close(TTextFile& f);
 
 // ---- Writing ----
-void WriteText(TTextFile& f, std::string_view text);
-void WriteInt(TTextFile& f, long long n);
-void WriteLn(TTextFile& f);
 // One write statement of a line: the text, then CR LF.
 void WriteLine(TTextFile& f, std::string_view text);
 void WriteLine(TTextFile& f, long long n);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/known_files.h"
 #include "e2e/pty_harness.h"
 #include "e2e/run_checks.h"
 #include "support/iconv_cp852.h"
+#include "support/known_files.h"
 
 namespace fs = std::filesystem;
 

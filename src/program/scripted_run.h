@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "dialogue/command_line.h"
+#include "program/command_line.h"
 
 // Exit code of a refused name.
 inline constexpr int kExitRefusedName = 1;

@@ -1,4 +1,4 @@
-#include "dialogue/scripted_run.h"
+#include "program/scripted_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/main_sequence.h"
+#include "dialogue/keyboard_input.h"
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
+#include "platform/console.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "program/main_sequence.h"
 #include "support/iconv_cp852.h"
 #include "support/phase_fixture.h"
 
@@ -60,6 +63,8 @@ class ScriptedRunTest : public PhaseTest {
   // sequence from start state seed with the answer "n" at the random-data
   // question. The files are named d_*.
   void RunDialogue(int n, int m, bool merged, uint32_t seed) {
+    StartConsole(&Keys, 25, 0x07);  // a scripted run before leaves no console
+    ResetKeyboardInput();
     ResetRunState();
     RandomState = seed;
     Keys.Type(" ");  // introduction

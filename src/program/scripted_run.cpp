@@ -1,4 +1,4 @@
-#include "dialogue/scripted_run.h"
+#include "program/scripted_run.h"
 
 #include <chrono>
 #include <deque>
@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
@@ -22,6 +21,7 @@
 #include "platform/program_exit.h"
 #include "platform/progress_line.h"
 #include "platform/text_file.h"
+#include "program/main_sequence.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ std::string RefuseName(const std::string& given, TName& name) {
     if (c < kFirstTypedChar)
       return std::string(name.Option) + ": '" + given + "' holds a control character";
   TTextFile file;
-  AssignDataFile(file, name.Typed);
+  Assign(file, DataFileName(name.Typed));
   name.Host = HostFileName(file);
   if (NamesFileInCurrentFolder(name.Host, kWorkFileName))
     return name.Host + ": the key check's scratch file";
@@ -275,12 +275,11 @@ std::string RefuseNames(const TScriptedOptions& options, TName* names, int count
 // Puts back what a run changes for the whole process.
 struct TRestore {
   TExitHandler Handler = CurrentExitHandler();
-  TConsoleBackend* Backend = ConsoleBackend();
   ~TRestore() {
     ClearProgressLine();
     SetFileEncoding(TFileEncoding::Cp852);
     SetExitHandler(Handler);
-    StartConsole(Backend, 25, 0x07);
+    StartConsole(nullptr, 25, 0x07);  // the run's console is gone
     gRun = nullptr;
   }
 };
