@@ -34,6 +34,7 @@
 
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_colours.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_keys.h"
 
@@ -164,47 +165,23 @@ void BuildGlyphs() {
   }
 }
 
-// PC colour order (blue 1, red 4) onto the terminal's (red 1, blue 4).
-constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// 16 colours: pair 1 + bg * 16 + fg for every combination. 8 colours: bright
-// foregrounds are bold, pair bg * 8 + fg; pair 0 is fixed (the terminal's
-// default colours), so bright black on black uses it, and invisible text
-// (foreground = background) is a blank on another pair. No colours: a light
-// background is reverse video, bright is bold.
+// Colour pairs defined for the terminal's colours, and every attribute byte's
+// pair and video attributes.
 void BuildColours() {
-  enum { kMono, kEight, kSixteen } mode = kMono;
-  if (has_colors() && start_color() == OK) {
-    use_default_colors();  // also keeps endwin from clearing the last line
-    if (COLORS >= 16 && COLOR_PAIRS > 128)
-      mode = kSixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-      mode = kEight;
-  }
-  if (mode == kSixteen) {
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + bg * 16 + fg),
-                  static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)), kTerminalColour[bg]);
-  } else if (mode == kEight) {
-    for (int pair = 1; pair < 64; ++pair)
-      init_pair(static_cast<short>(pair), kTerminalColour[pair & 7], kTerminalColour[pair >> 3]);
+  bool started = has_colors() && start_color() == OK;
+  if (started) use_default_colors();  // also keeps endwin from clearing the last line
+  TColourMode mode = ChooseColourMode(started, started ? COLORS : 0, started ? COLOR_PAIRS : 0);
+  for (int pair = 1; pair <= PairCount(mode); ++pair) {
+    TPairColours colours = PairColours(mode, pair);
+    init_pair(static_cast<short>(pair), colours.Fg, colours.Bg);
   }
   for (int attr = 0; attr < 256; ++attr) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-    TColour& c = gColours[attr];
-    c = {(attr & 0x80) ? A_BLINK : A_NORMAL, 0, false};
-    if (mode == kSixteen) {
-      c.Pair = static_cast<short>(1 + bg * 16 + fg);
-      continue;
-    }
-    c.Hidden = fg == bg;
-    if (fg & 8) c.Attrs |= A_BOLD;
-    if (mode == kEight)
-      c.Pair = static_cast<short>(c.Hidden ? bg * 8 + ((bg + 1) & 7) : bg * 8 + (fg & 7));
-    else if (bg != 0)
-      c.Attrs |= A_REVERSE;
+    TCellColour c = CellColour(mode, static_cast<uint8_t>(attr));
+    attr_t attrs = A_NORMAL;
+    if (c.Bold) attrs |= A_BOLD;
+    if (c.Blink) attrs |= A_BLINK;
+    if (c.Reverse) attrs |= A_REVERSE;
+    gColours[attr] = {attrs, c.Pair, c.Hidden};
   }
 }
 
