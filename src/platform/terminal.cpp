@@ -37,6 +37,7 @@
 #include "platform/terminal_colours.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_signals.h"
 
 // Last: <term.h> defines macros with short names (lines, columns, tab ...).
 #include <curses.h>
@@ -54,11 +55,8 @@ constexpr int kExitTerminalGone = 128 + SIGHUP;
 
 FILE* gTty = nullptr;
 int gTtyFd = -1;
-termios gFoundModes;  // as the terminal was found, for the crash handler
+termios gFoundModes;  // as the terminal was found, for the signal handlers
 bool gStarted = false;
-
-volatile std::sig_atomic_t gTerminateSignal = 0;  // SIGTERM or SIGHUP arrived
-volatile std::sig_atomic_t gContinued = 0;        // SIGCONT: modes and screen to restore
 
 // How each code page 852 byte is drawn: a character, plus A_ALTCHARSET when it
 // comes from the line-drawing set.
@@ -96,46 +94,6 @@ int PutToTty(int c) {
 const char* TerminalString(const char* capability) {
   char* s = tigetstr(capability);
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
-// ---- Signals ----
-
-void OnBreak(int) {
-  BreakPressed = 1;
-}
-void OnTerminate(int sig) {
-  gTerminateSignal = sig;
-}
-void OnContinue(int) {
-  gContinued = 1;
-}
-
-void OnCrash(int sig) {
-  static const char kReset[] = "\033[0m\033[?25h\r\n";
-  tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
-  ssize_t ignored = write(gTtyFd, kReset, sizeof kReset - 1);
-  (void)ignored;
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void Handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;  // no SA_RESTART: a key wait must end when one comes
-  sigaction(sig, &sa, nullptr);
-}
-
-// Before newterm: ncurses leaves alone the signals that have a handler.
-// SIGTSTP and SIGWINCH stay with ncurses (suspend, and KEY_RESIZE).
-void InstallSignalHandlers() {
-  Handle(SIGINT, OnBreak, 0);
-  Handle(SIGTERM, OnTerminate, 0);
-  Handle(SIGHUP, OnTerminate, 0);
-  Handle(SIGCONT, OnContinue, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-    Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 // ---- Drawing ----
@@ -234,9 +192,8 @@ void RepaintAll() {
 // Acts on SIGTERM, SIGHUP (the run ends) and SIGCONT (modes and screen back:
 // after kill -STOP, the shell has put its own modes in place).
 void HandleSignalFlags() {
-  if (gTerminateSignal) ExitProgram(128 + gTerminateSignal);
-  if (gContinued) {
-    gContinued = 0;
+  if (int sig = TerminateSignal()) ExitProgram(128 + sig);
+  if (TakeContinued()) {
     reset_prog_mode();
     RepaintAll();
   }
@@ -487,7 +444,7 @@ bool StartTerminal(std::string& failure) {
     return false;
   }
   setvbuf(gTty, nullptr, _IOFBF, 8192);
-  InstallSignalHandlers();
+  InstallSignalHandlers(gTtyFd, gFoundModes);
   use_tioctl(TRUE);  // the window size from the terminal, not exported LINES/COLUMNS
   if (newterm(nullptr, gTty, gTty) == nullptr) {
     failure = "cannot start the terminal";
