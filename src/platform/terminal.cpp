@@ -396,6 +396,13 @@ int CapabilityKeyCode(const char* capability) {
   return code > 0 ? code : 0;
 }
 
+// The sequences common terminals send, whatever the terminal's entry says:
+// the table's meaning wins where the entry has the same sequence for another
+// key (rxvt's Ctrl-F1, ESC [ 11 ^, is its "F23").
+void DefineSequence(const char* sequence, int code) {
+  define_key(sequence, code);
+}
+
 // Whether the terminal type is one to run on; asked before newterm, which
 // would already set modes.
 bool CheckTerminalType(std::string& failure) {
@@ -456,6 +463,7 @@ bool StartTerminal(std::string& failure) {
   BuildColours();
   BuildGlyphs();
   BindCapabilityKeys(CapabilityKeyCode);
+  ForEachKnownSequence(DefineSequence);
   StartConsole(&gConsole, TerminalRows(), kStartupAttribute);
   SetExitHandler(EndRun);
   return true;

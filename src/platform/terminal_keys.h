@@ -30,3 +30,13 @@ int DecodeAltCharacter(char32_t ch);
 // the terminal has no such key. Binds every such key of the table; a later
 // call replaces the bindings.
 void BindCapabilityKeys(int (*lookup)(const char* capability));
+
+// The key codes of the sequences the adapter adds itself: kSequenceKeyCode
+// plus the PC scan code, far above every code ncurses gives out.
+inline constexpr int kSequenceKeyCode = 0x4000;
+
+// Calls define with every sequence that common terminals (xterm in both
+// cursor-key modes, VT220, rxvt, the Linux console, screen, tmux) send for a
+// cursor, editing or function key, and the key code that DecodeKeyCode turns
+// into the key's scan code.
+void ForEachKnownSequence(void (*define)(const char* sequence, int code));

@@ -151,7 +151,7 @@ TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
   fcntl(Master_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = ChildEnvironment(options, Folder_);
-  std::vector<std::string> args = {TABLAGEN_BINARY};
+  std::vector<std::string> args = {options.Program};
   if (options.UnderShell) args = {"/bin/bash", "--norc", "--noprofile", "-i"};
 
   Pid_ = fork();
@@ -167,7 +167,7 @@ TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
   if (options.UnderShell) {
     if (!WaitForShellPrompt())
       throw std::runtime_error("bash gave no prompt; the screen:\n" + ScreenText());
-    Type(std::string(TABLAGEN_BINARY) + "\r");
+    Type(options.Program + "\r");
   }
 }
 

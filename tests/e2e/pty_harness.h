@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kPatience = 10s;
 
 struct TPtyOptions {
+  std::string Program = TABLAGEN_BINARY;  // the program to run
   int Rows = 25;
   int Cols = 80;
   std::string Term = "xterm-256color";   // empty: TERM unset

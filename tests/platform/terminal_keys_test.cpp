@@ -185,3 +185,34 @@ TEST(TerminalKeys, AltFormsAreDistinct) {
 }
 
 }  // namespace
+
+// The sequences added for common terminals: each is an escape sequence with
+// one meaning, and its code decodes to an extended key.
+std::map<std::string, int> gDefined;
+bool gRedefined = false;
+void Collect(const char* sequence, int code) {
+  auto [it, fresh] = gDefined.emplace(sequence, code);
+  if (!fresh && it->second != code) gRedefined = true;
+}
+
+TEST(TerminalKeys, KnownSequences) {
+  gDefined.clear();
+  gRedefined = false;
+  ForEachKnownSequence(Collect);
+  EXPECT_FALSE(gRedefined);
+  EXPECT_GT(gDefined.size(), 100u);
+  for (const auto& [sequence, code] : gDefined) {
+    ASSERT_GE(sequence.size(), 3u);
+    EXPECT_EQ(sequence[0], '\033');
+    int key = DecodeKeyCode(code);
+    EXPECT_GT(key, kExtendedKey) << sequence.substr(1);
+    EXPECT_LT(key, kExtendedKey + 256) << sequence.substr(1);
+  }
+  // Spot checks of each family; the pty test sends them all through ncurses.
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[1~"]), Ext(71));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[1;5D"]), Ext(115));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[8^"]), Ext(117));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[[E"]), Ext(63));
+  EXPECT_EQ(gDefined.count("\033[1;7A"), 0u);  // Ctrl-Alt has no PC code
+  EXPECT_EQ(DecodeKeyCode(kSequenceKeyCode), kIgnoredKey);
+}
