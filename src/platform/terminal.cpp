@@ -79,13 +79,12 @@ uint64_t gDrawnGeneration = ~uint64_t{0};
 uint64_t gDrawnBells = 0;
 timespec gLastDraw{};
 
-// The last blocking read was interrupted by a signal.
-bool gAfterInterrupt = false;
-
-// A key read after an Esc that turned out to start no Alt key.
+// An input read after an Esc that turned out to start no Alt key.
 bool gHavePushedKey = false;
-int gPushedResult = ERR;
-wint_t gPushedChar = 0;
+int gPushedInput = 0;
+
+// The bytes of a character that has begun to arrive.
+TCharacterBytes gCharacterBytes;
 
 int PutToTty(int c) {
   return putc(c, gTty);
@@ -200,90 +199,93 @@ void HandleSignalFlags() {
 }
 
 // ---- Keys ----
+// Input is read only once it has arrived (the wait is TSignalsHeld::Wait),
+// through ncurses with keypad decoding, a byte or a key code at a time; the
+// bytes of characters are decoded here, so that one that is no character is
+// dropped instead of stopping the keyboard.
 
-// The next input (a pushed-back one first); ERR with errno when none came.
-int ReadInput(wint_t& ch) {
+constexpr int kNoInput = -3;    // nothing has arrived
+constexpr int kInputGone = -4;  // the terminal is gone
+
+// What has arrived (a pushed-back input first): a byte, a key code, or
+// kNoInput or kInputGone.
+int ReadArrived() {
   if (gHavePushedKey) {
     gHavePushedKey = false;
-    ch = gPushedChar;
-    return gPushedResult;
+    return gPushedInput;
   }
   errno = 0;
-  return wget_wch(stdscr, &ch);
+  int input = wgetch(stdscr);
+  if (input != ERR) return input;
+  return errno == EIO ? kInputGone : kNoInput;
 }
 
-// Input that has already arrived, without waiting.
-int ReadInputAtOnce(wint_t& ch) {
-  nodelay(stdscr, TRUE);
-  errno = 0;
-  int result = wget_wch(stdscr, &ch);
-  if (result == ERR && errno == EINTR) gAfterInterrupt = true;
-  nodelay(stdscr, FALSE);
-  return result;
-}
-
-void PushBack(int result, wint_t ch) {
+void PushBack(int input) {
   gHavePushedKey = true;
-  gPushedResult = result;
-  gPushedChar = ch;
+  gPushedInput = input;
 }
 
 // After an Esc: the Alt form of the key that came with it, nothing for the
 // rest of an escape sequence ncurses does not know, otherwise Esc itself.
 int ReadAfterEscape() {
-  wint_t next;
-  int result = ReadInputAtOnce(next);
-  if (result == ERR) return 27;
-  if (result == OK && next == '[') {
+  int next = ReadArrived();
+  if (next == kNoInput) return 27;
+  if (next == kInputGone) return next;
+  if (next == '[') {
     // A control sequence: parameter and intermediate bytes up to a final one.
-    while ((result = ReadInputAtOnce(next)) == OK && next >= 0x20 && next < 0x40) {
+    while ((next = ReadArrived()) >= 0x20 && next < 0x40) {
     }
-    if (result != ERR && !(result == OK && next >= 0x40 && next < 0x7F)) PushBack(result, next);
+    if (next == kInputGone) return next;
+    if (next != kNoInput && !(next >= 0x40 && next < 0x7F)) PushBack(next);
     return kIgnoredKey;
   }
-  if (result == OK && next == 'O') {
-    wint_t final;
-    if (ReadInputAtOnce(final) == ERR) return DecodeAltCharacter('O');
-    return kIgnoredKey;
+  if (next == 'O') {
+    int final = ReadArrived();
+    if (final == kNoInput) return DecodeAltCharacter('O');
+    return final == kInputGone ? final : kIgnoredKey;
   }
-  if (result == OK) {
-    int alt = DecodeAltCharacter(next);
+  if (next < KEY_MIN) {
+    int alt = DecodeAltCharacter(static_cast<char32_t>(next));
     if (alt != kIgnoredKey) return alt;
   }
-  PushBack(result, next);
+  PushBack(next);
   return 27;
+}
+
+// The next key of what has arrived: a key, kIgnoredKey (input that is no
+// key, or part of a character), kNoInput or kInputGone.
+int ReadArrivedKey() {
+  int input = ReadArrived();
+  if (input == kNoInput || input == kInputGone) return input;
+  if (input >= KEY_MIN) {
+    gCharacterBytes.Count = 0;  // a key breaks off a character
+    if (input == KEY_RESIZE) {
+      RepaintAll();
+      return kIgnoredKey;
+    }
+    return DecodeKeyCode(input);
+  }
+  char32_t ch;
+  if (!AddCharacterByte(gCharacterBytes, static_cast<unsigned char>(input), ch)) return kIgnoredKey;
+  return ch == 27 ? ReadAfterEscape() : DecodeCharacter(ch);
 }
 
 // ---- The console backend ----
 
 struct TTerminalConsole : TConsoleBackend {
+  // Signals are held from the flag checks to the wait, so none that comes
+  // in between waits for the next key.
   int ReadKey(const TScreen& screen) override {
+    TSignalsHeld held;
     for (;;) {
       HandleSignalFlags();
       DrawIfChanged(screen);
       if (BreakPressed) return kNoKey;
-      wint_t ch;
-      int result = ReadInput(ch);
-      if (result == ERR) {
-        // ncurses queues the ERR of an interrupted read and hands it out once
-        // more on the next call.
-        bool stale = gAfterInterrupt;
-        gAfterInterrupt = errno == EINTR;
-        if (gAfterInterrupt || stale) continue;
-        ExitProgram(kExitTerminalGone);  // a blocking read failed: the terminal is gone
-      }
-      gAfterInterrupt = false;
-      int key;
-      if (result == KEY_CODE_YES) {
-        if (ch == KEY_RESIZE) {
-          RepaintAll();
-          continue;
-        }
-        key = DecodeKeyCode(static_cast<int>(ch));
-      } else {
-        key = ch == 27 ? ReadAfterEscape() : DecodeCharacter(static_cast<char32_t>(ch));
-      }
-      if (key != kIgnoredKey) return key;
+      int key = ReadArrivedKey();
+      if (key == kInputGone) ExitProgram(kExitTerminalGone);
+      if (key == kNoInput && held.Wait(gTtyFd, -1) == TSignalsHeld::kGone)
+        ExitProgram(kExitTerminalGone);
+      if (key >= 0) return key;
     }
   }
 
@@ -298,18 +300,27 @@ struct TTerminalConsole : TConsoleBackend {
     DrawIfChanged(screen);
   }
 
+  // Ends early for the break key; the other signals are acted on meanwhile.
   void Pause(int tenths) override {
-    timespec left{tenths / 10, (tenths % 10) * 100'000'000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    TSignalsHeld held;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
       if (BreakPressed) return;
       HandleSignalFlags();
       DrawIfChanged(Screen);
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long left = tenths * 100L - NanosecondsSince(start, now) / 1'000'000L;
+      if (left <= 0) return;
+      held.Wait(-1, static_cast<int>(left));
     }
   }
 
   void DiscardKeys() override {
     flushinp();
     gHavePushedKey = false;
+    gCharacterBytes.Count = 0;
   }
 };
 
@@ -377,6 +388,7 @@ void SetModes() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // reads come after the wait has seen input
   termios modes;
   if (tcgetattr(gTtyFd, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <array>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -295,6 +296,24 @@ int DecodeCharacter(char32_t ch) {
   if (ch == 0x7F) return 8;
   int code = Cp852FromUnicode(ch);
   return code < 0 ? kIgnoredKey : code;
+}
+
+bool AddCharacterByte(TCharacterBytes& pending, unsigned char byte, char32_t& ch) {
+  for (;;) {
+    if (pending.Count == static_cast<int>(sizeof pending.Bytes)) pending.Count = 0;
+    pending.Bytes[pending.Count++] = static_cast<char>(byte);
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, pending.Bytes, static_cast<size_t>(pending.Count), &state);
+    if (n == static_cast<size_t>(-2)) return false;  // more bytes to come
+    int had = pending.Count;
+    pending.Count = 0;
+    if (n != static_cast<size_t>(-1)) {
+      ch = static_cast<char32_t>(wc);
+      return true;
+    }
+    if (had == 1) return false;  // the byte alone is no character
+  }
 }
 
 int DecodeAltCharacter(char32_t ch) {

@@ -4,6 +4,7 @@
 // then end the process by the same signal.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 // Installs the handlers (before newterm: ncurses leaves alone the signals
@@ -17,3 +18,30 @@ void InstallSignalHandlers(int ttyFd, const termios& foundModes);
 int TerminateSignal();
 // Whether SIGCONT arrived since the last call.
 bool TakeContinued();
+
+// The signals whose handlers only record (SIGINT, SIGTERM, SIGHUP, SIGCONT,
+// and ncurses' SIGWINCH) held back for the life of the object: flags checked
+// meanwhile cannot miss one that lands between the check and the wait,
+// because Wait lets them in only inside the wait itself, atomically.
+struct TSignalsHeld {
+  TSignalsHeld();
+  ~TSignalsHeld();
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+  enum TWaitResult {
+    kReady,     // fd has input
+    kGone,      // fd is at its end or hung up: the terminal is gone
+    kSignal,    // a signal came (its handler has run)
+    kTimedOut,  // timeoutMs passed
+  };
+  // Waits for input on fd (none: fd < 0) for at most timeoutMs (-1: no
+  // limit) or until a signal comes.
+  TWaitResult Wait(int fd, int timeoutMs) const;
+
+  sigset_t Before;  // the mask to go back to
+};
+
+// For tests: hook is called inside Wait, with the signals still held, just
+// before the wait begins (null: nothing).
+void SetBeforeWaitHook(void (*hook)());
