@@ -7,8 +7,9 @@
 //   - at the end, after endwin, the terminal's cup sequence that puts the
 //     cursor where the model's cursor is, so that the shell prompt (or the
 //     run-time error report) follows the program's last line;
-//   - after a crash signal, from the handler: the modes found at start,
-//     then ESC [ 0 m (attributes off), ESC [ ? 25 h (cursor on) and CR LF.
+//   - after a signal that ends the process, from its handler: the modes
+//     found at start, then ESC [ 0 m (attributes off), ESC [ ? 25 h (cursor
+//     on) and CR LF.
 // Terminal modes: cbreak, no echo, no CR/NL translation, keypad keys, and
 // through termios no flow control (Ctrl-S and Ctrl-Q are keys), no IEXTEN
 // (Ctrl-V and Ctrl-O are keys), no quit character (Ctrl-\ is a key); ISIG
@@ -24,7 +25,6 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +49,6 @@ constexpr long kDrawIntervalNs = 20'000'000;  // at most about 50 redraws a seco
 constexpr int kStartupAttribute = 0x07;       // a terminal cannot tell the cell under the cursor
 constexpr int kDefaultRows = 25;
 constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
-constexpr int kExitTerminalGone = 128 + SIGHUP;
 
 // ---- State ----
 

@@ -28,13 +28,52 @@ void OnContinue(int) {
   gContinued = 1;
 }
 
-void OnCrash(int sig) {
+// Gives the terminal back, from a signal handler: the modes as found, then
+// attributes off, the cursor shown and a line end.
+void RestoreTerminal() {
   static const char kReset[] = "\033[0m\033[?25h\r\n";
   tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
   ssize_t ignored = write(gTtyFd, kReset, sizeof kReset - 1);
   (void)ignored;
+}
+
+// A signal that ends the process: the terminal back first, then the end by
+// the same signal (the handler is reset to the default on entry).
+void OnFatal(int sig) {
+  RestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// SIGPIPE from a write to the terminal itself means the terminal is gone;
+// from any other write it ends the process like the other fatal signals.
+void OnBrokenPipe(int sig) {
+  pollfd p{gTtyFd, POLLOUT, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    tcsetattr(gTtyFd, TCSANOW, &gFoundModes);  // nothing can be written to it any more
+    _exit(kExitTerminalGone);
+  }
+  OnFatal(sig);
+}
+
+// The signals whose default action ends the process and that nothing else
+// handles. SIGXFSZ is left out: the file services ignore it and report the
+// file size limit as a failed write.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kEndingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+bool IgnoredAtStart(int sig) {
+  struct sigaction old {};
+  return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
 void (*gBeforeWait)() = nullptr;
@@ -69,8 +108,14 @@ void InstallSignalHandlers(int ttyFd, const termios& foundModes) {
   Handle(SIGTERM, OnTerminate, 0);
   Handle(SIGHUP, OnTerminate, 0);
   Handle(SIGCONT, OnContinue, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-    Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  // Faults end the process even when ignored; the others stay ignored when
+  // the program was started with them ignored (as under nohup).
+  for (int sig : kFaultSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kEndingSignals)
+    if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  if (!IgnoredAtStart(SIGPIPE)) Handle(SIGPIPE, OnBrokenPipe, SA_RESETHAND | SA_NODEFER);
 }
 
 int TerminateSignal() {

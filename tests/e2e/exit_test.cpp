@@ -79,9 +79,11 @@ TEST(Exit, TerminationSignals) {
   }
 }
 
-// A crash signal: the modes are put back before the process dies of it.
-TEST(Exit, CrashSignals) {
-  for (int sig : {SIGSEGV, SIGABRT, SIGQUIT}) {
+// Every signal whose default action ends the process, faults and others:
+// the modes are put back before the process dies of it.
+TEST(Exit, SignalsThatEndTheProcess) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGQUIT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU,
+                  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     TPtyRun run;
     ASSERT_TRUE(PassIntroduction(run));

@@ -85,4 +85,26 @@ TEST(TerminalSignalsDeathTest, InputEndAndHangUp) {
   }
 }
 
+// The child: a terminal that is a pipe with no reader left, and a write to
+// it, or to another such pipe.
+[[noreturn]] void WriteToABrokenPipe(bool theTerminal) {
+  int terminal[2], other[2];
+  if (pipe(terminal) != 0 || pipe(other) != 0) _exit(10);
+  close(other[0]);
+  if (theTerminal) close(terminal[0]);
+  termios none{};
+  InstallSignalHandlers(terminal[1], none);
+  ssize_t written = write(theTerminal ? terminal[1] : other[1], "x", 1);
+  (void)written;
+  _exit(11);
+}
+
+// SIGPIPE from a write to the terminal: the terminal is gone. From a write
+// elsewhere: the process ends by SIGPIPE.
+TEST(TerminalSignalsDeathTest, BrokenPipe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WriteToABrokenPipe(true), testing::ExitedWithCode(kExitTerminalGone), "");
+  EXPECT_EXIT(WriteToABrokenPipe(false), testing::KilledBySignal(SIGPIPE), "");
+}
+
 }  // namespace
