@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -378,6 +379,15 @@ termios TPtyRun::ModesNow() const {
 
 void TPtyRun::SetModes(const termios& modes) {
   tcsetattr(Master_, TCSANOW, &modes);
+}
+
+bool TPtyRun::Stopped() const {
+  if (Pid_ <= 0 || Exited_) return false;
+  // /proc/PID/stat: "PID (name) STATE ..."; the name may hold blanks.
+  std::ifstream in("/proc/" + std::to_string(Pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
 std::vector<std::string> TPtyRun::Files() const {
