@@ -6,16 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_result.h"
 #include "platform/text_file.h"
 
+// The file of a data file name as typed: the name followed by ".dat".
+std::string DataFileName(const std::string& name);
 // Asks until a name is typed whose file (the name followed by ".dat") does
 // not exist and can be created; refusals are written below the prompt. Leaves
 // name as typed and file created empty and open for writing. The key check's
 // scratch file is refused in any spelling.
 void AskDataFileName(std::string& name, TTextFile& file);
 // Writes prompt and reads a number until it is greater than 0. The write is
-// tested, so a number that did not parse ends the run at the next prompt.
-int32_t AskCount(std::string_view prompt);
+// tested, so a number that did not parse ends the run at the next prompt;
+// the test is located at the caller's statement.
+int32_t AskCount(std::string_view prompt, TSite caller = {});
 
 // The base data screen: BaseFileName, BaseFile and ElementCount.
 void AskBaseParameters();

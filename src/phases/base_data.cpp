@@ -1,10 +1,12 @@
 #include "phases/base_data.h"
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
+#include "phases/numbered_loop.h"
 #include "phases/upcase.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
@@ -15,24 +17,22 @@ namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
 constexpr auto kRandomQuestion = Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ");
-constexpr char kSeparator = '\xB1';  // ▒
 
 // Screen columns of one element line: counter, name, address, phone.
 constexpr int kCounterWidth = 5;
 constexpr int kNameWidth = 25;
 constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
-constexpr int kCountWidth = 9;
 
-void WriteField(const String40& field, int width, bool lastOnLine) {
+void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
-  CheckIO();
+  CheckIO(caller);
   ConWrite(field, width);
   if (lastOnLine)
     ConWriteLn();
   else
-    ConWriteChar(kSeparator);
-  CheckIO();
+    ConWriteChar(kListingSeparator);
+  CheckIO(caller);
 }
 
 }  // namespace
@@ -47,11 +47,11 @@ void GenerateBaseData() {
 
   WriteLine(BaseFile, ElementCount);
   CheckIO();
-  ConWriteInt(ElementCount, kCountWidth);
+  ConWriteInt(ElementCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 
-  for (int32_t i = 1; i <= ElementCount; ++i) {
+  ForEachNumber(1, ElementCount, [](int32_t i) {
     SetHighIntensity();
     ConWriteInt(i, kCounterWidth);
     CheckIO();
@@ -59,7 +59,7 @@ void GenerateBaseData() {
     WriteField(GenerateName(), kNameWidth, false);
     WriteField(GenerateAddress(), kAddressWidth, false);
     WriteField(GeneratePhone(), kPhoneWidth, true);
-  }
+  });
 
   Close(BaseFile);
   CheckIO();

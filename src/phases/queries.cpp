@@ -1,10 +1,12 @@
 #include "phases/queries.h"
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
+#include "phases/numbered_loop.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
@@ -13,14 +15,12 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések generálása");
-constexpr char kSeparator = '\xB1';  // ▒
-constexpr int kCountWidth = 9;
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
-void SkipLine() {
+void SkipLine(TSite caller = {}) {
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
 }
 
 // The next key taken from the base file: the name of the element at the
@@ -51,7 +51,7 @@ void GenerateQueries() {
 
   WriteLine(QueryFile, QueryCount);
   CheckIO();
-  ConWriteInt(QueryCount, kCountWidth);
+  ConWriteInt(QueryCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 
@@ -60,7 +60,7 @@ void GenerateQueries() {
   ReadString40(BaseFile);  // the element count
   SkipLine();
 
-  for (int32_t q = 1; q <= QueryCount; ++q) {
+  ForEachNumber(1, QueryCount, [](int32_t q) {
     SetHighIntensity();
     ConWriteInt(q, kCounterWidth);
     CheckIO();
@@ -73,9 +73,9 @@ void GenerateQueries() {
     WriteLine(QueryFile, key);
     CheckIO();
     ConWrite(key, kKeyWidth);
-    ConWriteChar(kSeparator);
+    ConWriteChar(kListingSeparator);
     CheckIO();
-  }
+  });
 
   Close(QueryFile);
   CheckIO();

@@ -41,10 +41,6 @@ void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute) 
   InitScreen(Screen, rows, StartupAttribute);
 }
 
-TConsoleBackend* ConsoleBackend() {
-  return gBackend;
-}
-
 // ---- Attributes ----
 
 void SetForeground(int c) {

@@ -42,7 +42,6 @@ extern volatile std::sig_atomic_t BreakPressed;
 // Starts the console on a backend: a screen of the given height, all blank in
 // the start-up attribute (blink bit cleared), which becomes TextAttribute.
 void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute);
-TConsoleBackend* ConsoleBackend();
 
 // ---- Attributes ----
 void SetForeground(int c);

@@ -9,16 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bound_name.h"
 #include "platform/string40.h"
 
 enum class TFileMode : uint8_t { Closed, Input, Output };
 
 struct TTextFile {
-  static constexpr int kNameMax = 79;  // a bound name keeps this many bytes
   static constexpr int kBufSize = 128;
 
-  char Name[kNameMax + 1] = {};  // code page 852 bytes, NUL-terminated
-  int NameLen = 0;
+  TBoundName Name;
   TFileMode Mode = TFileMode::Closed;
   int Fd = -1;
   unsigned char Buf[kBufSize] = {};
@@ -42,8 +41,6 @@ std::string HostFileName(const TTextFile& f);
 
 // Opens an existing file for reading from its start.
 void Reset(TTextFile& f);
-// Creates the file empty for writing, truncating one that exists.
-void Rewrite(TTextFile& f);
 // Creates the file empty for writing; fails if any file of that name exists
 // (exclusive create, so a file that appears meanwhile is never truncated).
 void CreateNew(TTextFile& f);
@@ -51,9 +48,6 @@ void CreateNew(TTextFile& f);
 void Close(TTextFile& f);
 
 // ---- Writing ----
-void WriteText(TTextFile& f, std::string_view text);
-void WriteInt(TTextFile& f, long long n);
-void WriteLn(TTextFile& f);
 // One write statement of a line: the text, then CR LF.
 void WriteLine(TTextFile& f, std::string_view text);
 void WriteLine(TTextFile& f, long long n);

@@ -39,6 +39,10 @@ void ExpectEventually(TPtyRun& run, const std::function<void()>& checks,
   checks();
 }
 
+std::string_view Shown(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 int CountOnScreen(const TPtyRun& run, std::string_view text) {
   std::string screen = run.ScreenText();
   int n = 0;
@@ -56,7 +60,7 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   run.Type(answers.BaseName + "\r");
   if (auto r = Expect(run, "base parameters", kElementCountPrompt); !r) return r;
   run.Type(std::to_string(answers.Elements) + "\r");
-  if (auto r = Expect(run, "base parameters", kRandomQuestion); !r) return r;
+  if (auto r = Expect(run, "base parameters", Shown(kRandomQuestion)); !r) return r;
   run.Type("n");
   // Every element line holds two separators; of a listing longer than the
   // screen, its start.

@@ -106,8 +106,8 @@ class TNoise {
   std::mt19937 Random_;
 };
 
-::testing::AssertionResult Shown(TPtyRun& run, std::string_view text) {
-  if (run.WaitForText(text)) return ::testing::AssertionSuccess();
+::testing::AssertionResult Comes(TPtyRun& run, std::string_view text) {
+  if (run.WaitForText(Shown(text))) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << text << "\" did not come; the screen:\n"
                                        << run.ScreenText();
 }
@@ -130,14 +130,14 @@ const TRunAnswers kAnswers = [] {
 // The whole dialogue with noise everywhere.
 void RunWithNoise(TPtyRun& run, unsigned seed) {
   TNoise noise(run, seed);
-  ASSERT_TRUE(Shown(run, kIntroLastLine));
+  ASSERT_TRUE(Comes(run, kIntroLastLine));
   noise.Some(false);
   run.Type(" ");
-  ASSERT_TRUE(Shown(run, kFileNamePrompt));
+  ASSERT_TRUE(Comes(run, kFileNamePrompt));
   noise.TypeLine(kAnswers.BaseName);
-  ASSERT_TRUE(Shown(run, kElementCountPrompt));
+  ASSERT_TRUE(Comes(run, kElementCountPrompt));
   noise.TypeLine(std::to_string(kAnswers.Elements));
-  ASSERT_TRUE(Shown(run, kRandomQuestion));
+  ASSERT_TRUE(Comes(run, kRandomQuestion));
   noise.Some(false);
   run.Type("n");
   ASSERT_TRUE(Separators(run, 2 * kAnswers.Elements));
@@ -146,14 +146,14 @@ void RunWithNoise(TPtyRun& run, unsigned seed) {
   noise.Some(false);
   ASSERT_TRUE(PassAnswerWait(run));
   noise.TypeLine(kAnswers.QueryName);
-  ASSERT_TRUE(Shown(run, kQueryCountPrompt));
+  ASSERT_TRUE(Comes(run, kQueryCountPrompt));
   noise.TypeLine(std::to_string(kAnswers.Queries));
   ASSERT_TRUE(Separators(run, kAnswers.Queries));
   noise.Some(false);
   ASSERT_TRUE(PassQueryWait(run));
   noise.Some(false);
   run.Type("i");
-  ASSERT_TRUE(Shown(run, kFileNamePrompt));
+  ASSERT_TRUE(Comes(run, kFileNamePrompt));
   noise.TypeLine(kAnswers.MergedName);
 }
 

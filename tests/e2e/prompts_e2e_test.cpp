@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "e2e/dialogue_steps.h"
-#include "e2e/known_files.h"
 #include "e2e/pty_harness.h"
 #include "e2e/run_checks.h"
+#include "support/known_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kCannotOpen = "A file nem nyitható meg:";
-constexpr std::string_view kFileExists = "  Ilyen file már van.";
 
 // Columns of a row's text as the terminal shows it (UTF-8 counts once per
 // character).
@@ -83,7 +80,7 @@ TEST(PromptsE2e, ExistingFileIsRefusedAndLeftUnchanged) {
   ASSERT_NO_FATAL_FAILURE(ExpectRefused(run, "alap", "uj", kElementCountPrompt, 7));
 
   run.Type("5\r");
-  ASSERT_TRUE(run.WaitForText(kRandomQuestion)) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText(Shown(kRandomQuestion))) << run.ScreenText();
   run.Type("n");
   ASSERT_TRUE(PassBaseDataWait(run));
   ASSERT_TRUE(PassAnswerWait(run));

@@ -5,38 +5,25 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/dialogue_steps.h"
 #include "e2e/pty_harness.h"
 
 namespace {
 
-// The introduction as it must appear, row by row from the top.
-const std::string kIntroduction[] = {
-    std::string(29, ' ') + "Tábla-input-generálás",
-    "",
-    " 1. Tábla-alapadatok generálása: 1. file (teljes elem),",
-    " 2. Tábla lekérdezô adatok generálása: 2. file (csak kulcs).",
-    " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-adatok.",
-    "",
-    "Tudnivalók a generált file-okról:",
-    "",
-    "  Az alap adatok file-ja Név+Cím+Tel.szám (TElem) adathármasokból áll.",
-    "  E 3 adat szerepel majd a generalt TEXT-ben, soronkent 1 adattal.",
-    "  (Azaz 1 elem adatai 3 sorban,",
-    "   kivéve az első sort, amely az elemek száma.)",
-    "",
-    "  A kereso file-ban csak kulcsok (nevek) szerepelnek.",
-    "  A file elejen garantaltan olyanok, amelyek az alap adatok",
-    "  közt is elofordulnak.",
-    "  (Azaz 1 keresô kulcs 1 sorban;",
-    "   kivéve az elsô sort, amely a kulcsok száma.)",
-};
-constexpr int kIntroRows = sizeof kIntroduction / sizeof kIntroduction[0];
+// The introduction as it must appear, row by row from the top: the centred
+// title, then its lines.
+const std::vector<std::string> kIntroScreen = [] {
+  std::vector<std::string> rows = {std::string(29, ' ') + kIntroTitle};
+  for (std::string_view line : kIntroduction) rows.emplace_back(line);
+  return rows;
+}();
+const int kIntroRows = static_cast<int>(kIntroScreen.size());
 
 void ExpectIntroduction(const TPtyRun& run) {
   for (int row = 0; row < kIntroRows; ++row)
-    EXPECT_EQ(run.Row(row), kIntroduction[row]) << "row " << row;
+    EXPECT_EQ(run.Row(row), kIntroScreen[row]) << "row " << row;
   for (int row = kIntroRows; row < 25; ++row) EXPECT_EQ(run.Row(row), "") << "row " << row;
 }
 
@@ -157,9 +144,9 @@ TEST(Screen, DialogueColours) {
     { std::ofstream(run.Folder() / "alap.dat") << "x"; }
     ASSERT_TRUE(PassIntroduction(run));
     run.Type("alap\r");
-    ASSERT_TRUE(run.WaitForText("  Ilyen file már van.")) << run.ScreenText();
+    ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
     ExpectEventually(run, [&] {
-      ASSERT_EQ(run.Row(2), "A file nem nyitható meg:");
+      ASSERT_EQ(run.Row(2), kCannotOpen);
       for (int row : {2, 3}) {
         TCellView cell = run.Cell(row, 4);
         EXPECT_EQ(cell.Fg, 4) << row;
@@ -253,14 +240,14 @@ TEST(Screen, ResizeRepaints) {
   run.Resize(20, 60);
   const std::string cut = " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-";
   ASSERT_TRUE(run.WaitForText(cut)) << run.ScreenText();
-  EXPECT_EQ(run.Row(0), kIntroduction[0]);
+  EXPECT_EQ(run.Row(0), kIntroScreen[0]);
   EXPECT_EQ(run.Row(4), cut);
-  EXPECT_EQ(run.Row(17), kIntroduction[17]);
+  EXPECT_EQ(run.Row(17), kIntroScreen[17]);
   EXPECT_EQ(run.Cursor().row, 18);
   run.Scribble("\033[H\033[2J");
   ASSERT_TRUE(run.WaitForTextGone(kIntroTitle));
   run.Resize(25, 80);
-  ASSERT_TRUE(run.WaitForText(kIntroduction[4])) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText(kIntroScreen[4])) << run.ScreenText();
   ExpectEventually(run, [&] { ExpectIntroduction(run); });
   ASSERT_TRUE(RunWholeDialogue(run));
   ASSERT_TRUE(run.WaitForExit());

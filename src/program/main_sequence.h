@@ -1,0 +1,6 @@
+// The program's whole control flow.
+#pragma once
+
+// The introduction, the four phases with the key waits between them, the
+// answer of the key check; ends the run with exit code 0.
+[[noreturn]] void RunMainSequence();
