@@ -17,7 +17,7 @@ wanted=""
 for target in "$@"; do
   case "$target" in
     test) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
-    unit-e2e | sanitize) wanted="$wanted $BUILD $TESTS" ;;
+    unit-e2e | sanitize | screens) wanted="$wanted $BUILD $TESTS" ;;
     fuzz) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
     bench) wanted="$wanted $BUILD libbenchmark-dev" ;;
     format) wanted="$wanted git clang-format" ;;
