@@ -6,6 +6,7 @@ set -eu
 cd "$1"
 status=0
 ctest --output-on-failure -j "${2:-$(nproc)}" || status=$?
+[ -f Testing/Temporary/LastTest.log ] || exit "$status"
 awk '
   / Test: / && $2 == "Test:" { name = $3 }
   /: Skipped$/ { why = ""; reading = 1; next }
