@@ -50,6 +50,7 @@ fi
 echo "Installing Debian packages (this takes a while): $missing"
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp)
+# shellcheck disable=SC2086  # one word per package
 if ! { apt-get update -q && apt-get install -y -q --no-install-recommends \
   -o Dpkg::Use-Pty=0 -o APT::Color=0 $missing; } >"$log" 2>&1; then
   tail -n 30 "$log" >&2
