@@ -1,12 +1,14 @@
-// tablagen: the terminal first (or a one-line reason why there is none),
-// then the program's whole dialogue.
+// tablagen: the standard streams made safe, then the terminal (or a one-line
+// reason why there is none), then the program's whole dialogue.
 #include <cstdio>
 #include <string>
 
 #include "dialogue/main_sequence.h"
+#include "platform/process_start.h"
 #include "platform/terminal.h"
 
 int main() {
+  PrepareProcess();
   std::string failure;
   if (!StartTerminal(failure)) {
     std::fprintf(stderr, "tablagen: %s\n", failure.c_str());

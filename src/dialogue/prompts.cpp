@@ -70,11 +70,11 @@ void AskDataFileName(std::string& name, TTextFile& file) {
   } while (!TryCreateDataFile(file));
 }
 
-int32_t AskCount(std::string_view prompt) {
+int32_t AskCount(std::string_view prompt, TSite caller) {
   int32_t count;
   do {
     ConWrite(prompt);
-    CheckIO();
+    CheckIO(caller);
     count = ReadInteger(Input);
     ReadLn(Input);
   } while (count <= 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_result.h"
 #include "platform/text_file.h"
 
 // Asks until a name is typed whose file (the name followed by ".dat") does
@@ -14,8 +15,9 @@
 // scratch file is refused in any spelling.
 void AskDataFileName(std::string& name, TTextFile& file);
 // Writes prompt and reads a number until it is greater than 0. The write is
-// tested, so a number that did not parse ends the run at the next prompt.
-int32_t AskCount(std::string_view prompt);
+// tested, so a number that did not parse ends the run at the next prompt;
+// the test is located at the caller's statement.
+int32_t AskCount(std::string_view prompt, TSite caller = {});
 
 // The base data screen: BaseFileName, BaseFile and ElementCount.
 void AskBaseParameters();

@@ -5,6 +5,7 @@
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/numbered_loop.h"
 #include "phases/upcase.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
@@ -24,15 +25,15 @@ constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
 constexpr int kCountWidth = 9;
 
-void WriteField(const String40& field, int width, bool lastOnLine) {
+void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
-  CheckIO();
+  CheckIO(caller);
   ConWrite(field, width);
   if (lastOnLine)
     ConWriteLn();
   else
     ConWriteChar(kSeparator);
-  CheckIO();
+  CheckIO(caller);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void GenerateBaseData() {
   ConWriteLn();
   CheckIO();
 
-  for (int32_t i = 1; i <= ElementCount; ++i) {
+  ForEachNumber(1, ElementCount, [](int32_t i) {
     SetHighIntensity();
     ConWriteInt(i, kCounterWidth);
     CheckIO();
@@ -59,7 +60,7 @@ void GenerateBaseData() {
     WriteField(GenerateName(), kNameWidth, false);
     WriteField(GenerateAddress(), kAddressWidth, false);
     WriteField(GeneratePhone(), kPhoneWidth, true);
-  }
+  });
 
   Close(BaseFile);
   CheckIO();

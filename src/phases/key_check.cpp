@@ -8,6 +8,7 @@
 #include "phases/key_counter.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
+#include "platform/file_names.h"
 #include "platform/io_result.h"
 #include "platform/record_file.h"
 #include "platform/string40.h"
@@ -23,10 +24,10 @@ static_assert(sizeof(String40) == 41, "a key record is 41 bytes");
 constexpr int kRecordSize = sizeof(String40);
 
 // Reads the next line of the base file as a key, then skips to the next line.
-String40 ReadKeyLine() {
+String40 ReadKeyLine(TSite caller = {}) {
   String40 text = ReadString40(BaseFile);
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
   return text;
 }
 
@@ -40,10 +41,15 @@ bool CheckKeyRepetition() {
   CheckIO();
   ReadKeyLine();  // the element count
 
+  // Where letter case does not count, or through a link, the scratch name
+  // may lead to the base file itself: replacing it would lose the base data.
+  if (NameTheSameFile(kWorkFileName, HostFileName(BaseFile))) SetIOError(kErrAccessDenied);
+  CheckIO();
   TRecordFile workFile;
   AssignRecord(workFile, kWorkFileName);
   RewriteRecord(workFile, kRecordSize);
   CheckIO();
+  EraseAtErrorStop(workFile);
   for (int64_t record = 0; !Eof(BaseFile); ++record) {
     CheckIO();
     String40 key = ReadKeyLine();

@@ -16,23 +16,24 @@ constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
 constexpr char kDataSuffix[] = ".dat";
 
 // Copies every line of the file bound to name + ".dat" to the merged file.
-void CopyLines(TTextFile& from, const std::string& name, TTextFile& to) {
+// Its tests are located at the caller's statement.
+void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite caller = {}) {
   Assign(from, name + kDataSuffix);
   Reset(from);
-  CheckIO();
+  CheckIO(caller);
   for (;;) {
     bool atEnd = Eof(from);
-    CheckIO();
+    CheckIO(caller);
     if (atEnd) break;
     char line[255];
     size_t length = ReadText(from, line, sizeof line);
     ReadLn(from);
-    CheckIO();
+    CheckIO(caller);
     WriteLine(to, std::string_view(line, length));
-    CheckIO();
+    CheckIO(caller);
   }
   Close(from);
-  CheckIO();
+  CheckIO(caller);
 }
 
 int AskMerge() {

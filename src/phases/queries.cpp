@@ -5,6 +5,7 @@
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/numbered_loop.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
@@ -18,9 +19,9 @@ constexpr int kCountWidth = 9;
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
-void SkipLine() {
+void SkipLine(TSite caller = {}) {
   ReadLn(BaseFile);
-  CheckIO();
+  CheckIO(caller);
 }
 
 // The next key taken from the base file: the name of the element at the
@@ -60,7 +61,7 @@ void GenerateQueries() {
   ReadString40(BaseFile);  // the element count
   SkipLine();
 
-  for (int32_t q = 1; q <= QueryCount; ++q) {
+  ForEachNumber(1, QueryCount, [](int32_t q) {
     SetHighIntensity();
     ConWriteInt(q, kCounterWidth);
     CheckIO();
@@ -75,7 +76,7 @@ void GenerateQueries() {
     ConWrite(key, kKeyWidth);
     ConWriteChar(kSeparator);
     CheckIO();
-  }
+  });
 
   Close(QueryFile);
   CheckIO();

@@ -5,6 +5,12 @@
 #include <string_view>
 
 // True when hostName names the file baseName of the current folder, in any
-// spelling: "./x", ".//x", "dir/../x", a link to the current folder, or the
-// folder's full path. A name whose folder does not exist names no file.
+// spelling: "./x", ".//x", "dir/../x", a link to the current folder, the
+// folder's full path, and in any letter case of A-Z (a file system that
+// ignores case, such as vfat or a casefolded folder, makes "X" the file "x").
+// A name whose folder does not exist names no file.
 bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view baseName);
+
+// True when both host names lead to one existing file (same device and
+// inode), links followed: another spelling of the same file.
+bool NameTheSameFile(const std::string& hostName, const std::string& otherName);

@@ -9,6 +9,7 @@ inline constexpr int kErrFileNotFound = 2;
 inline constexpr int kErrPathNotFound = 3;
 inline constexpr int kErrTooManyOpenFiles = 4;
 inline constexpr int kErrAccessDenied = 5;
+inline constexpr int kErrOutOfMemory = 8;
 inline constexpr int kErrReadPastEnd = 100;  // a record read came short
 inline constexpr int kErrDiskWrite = 101;    // a write came short (disk full)
 inline constexpr int kErrFileNotOpen = 103;
@@ -34,8 +35,32 @@ void IgnoreFileSizeSignal();
 // arguments name the call site.
 void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
+// A statement's place in the source; made with no arguments, the place
+// where it is made. A helper that holds tested statements and serves several
+// statements takes `TSite caller = {}` (so: the calling statement) and tests
+// with CheckIO(caller): every use of each of its tests then reports a
+// location of its own.
+struct TSite {
+  const char* File;
+  unsigned Line;
+  TSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : File(file), Line(line) {}
+};
+void CheckIO(const TSite& caller, const char* file = __builtin_FILE(),
+             unsigned line = __builtin_LINE());
+
 // "Runtime error NNN at XXXX:YYYY." plus CR LF. The location is derived from
 // the source file's base name and the line of the test site, so it stays the
 // same from build to build of the same source.
+// A test inside a helper is located by the helper's statement and its
+// caller's together.
 std::string RunErrorReport(int code, const char* file, unsigned line);
+std::string RunErrorReport(int code, const TSite& caller, const char* file, unsigned line);
+// The run-time error stop: the cleanup, if one is set, then the report and
+// the end of the run with the code as exit code. Allocates nothing, so it
+// also serves when memory has run out.
 [[noreturn]] void RunError(int code, const char* file, unsigned line);
+[[noreturn]] void RunError(int code, const TSite& caller, const char* file, unsigned line);
+// Work the run-time error stop does before the run ends (the key check
+// removes its scratch file so); nullptr for none.
+void SetErrorStopCleanup(void (*cleanup)());

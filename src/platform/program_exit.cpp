@@ -1,21 +1,63 @@
 #include "platform/program_exit.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+
+#include "platform/process_start.h"
 
 namespace {
 
-void WriteAll(int fd, std::string_view text) {
+// Termination signals (the break, SIGTERM, SIGHUP) that arrived while the
+// report was being written.
+volatile std::sig_atomic_t gStopSignals = 0;
+
+void OnStopSignal(int) {
+  gStopSignals = gStopSignals + 1;
+}
+
+// While the report is written: a broken pipe is a failed write (EPIPE), not
+// the end of the process, and a termination signal ends a write that waits
+// (standard output a full pipe nobody reads) instead of being retried.
+void PrepareReportSignals() {
+  signal(SIGPIPE, SIG_IGN);
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: the waiting write returns
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// True when all of text was written. A write interrupted by another signal is
+// retried; one interrupted by a termination signal is given up.
+bool WriteAll(int fd, std::string_view text) {
+  std::sig_atomic_t stops = gStopSignals;
   while (!text.empty()) {
     ssize_t n = write(fd, text.data(), text.size());
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR && gStopSignals == stops) continue;
+    if (n <= 0) return false;
     text.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
+}
+
+bool WriteToTerminal(std::string_view text) {
+  int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return false;
+  bool written = WriteAll(tty, text);
+  close(tty);
+  return written;
 }
 
 void DefaultExit(int code, std::string_view report) {
-  WriteAll(1, report);
+  WriteReport(report);
   _exit(code);
 }
 
@@ -23,7 +65,17 @@ TExitHandler gHandler = DefaultExit;
 
 }  // namespace
 
-void SetExitHandler(TExitHandler handler) { gHandler = handler ? handler : DefaultExit; }
+void WriteReport(std::string_view report) {
+  if (report.empty()) return;
+  PrepareReportSignals();
+  if (!StandardOutputClosedAtStart() && WriteAll(STDOUT_FILENO, report)) return;
+  if (WriteToTerminal(report)) return;
+  WriteAll(STDERR_FILENO, report);  // no terminal either: the last place left
+}
+
+void SetExitHandler(TExitHandler handler) {
+  gHandler = handler ? handler : DefaultExit;
+}
 
 void ExitProgram(int code, std::string_view report) {
   gHandler(code, report);

@@ -16,3 +16,12 @@ using TExitHandler = void (*)(int code, std::string_view report);
 void SetExitHandler(TExitHandler handler);
 
 [[noreturn]] void ExitProgram(int code, std::string_view report = {});
+
+// Puts the report on standard output; where that cannot take it (closed at
+// start, a broken pipe, a full disk, or a write that a termination signal
+// ended while it waited), on the terminal instead, and without a terminal on
+// standard error. SIGPIPE does not end the process here, and a break, SIGTERM
+// or SIGHUP ends only the write. Every exit handler writes its report
+// through it, once, just before the process ends: it leaves those signals'
+// handling changed.
+void WriteReport(std::string_view report);

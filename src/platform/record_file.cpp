@@ -8,14 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp852.h"
 #include "platform/io_result.h"
 
 namespace {
-
-std::string HostRecordFileName(const TRecordFile& f) {
-  return Cp852ToUtf8(std::string_view(f.Name, static_cast<size_t>(f.NameLen)));
-}
 
 bool ReadyForAccess(const TRecordFile& f) {
   if (f.Fd >= 0) return true;
@@ -68,6 +63,28 @@ int64_t FillCache(TRecordFile& f) {
   }
 }
 
+// Deletes host while it names the file device/inode; true when the name is
+// gone or names another file, false with errno when the delete failed.
+bool EraseOwnFile(const char* host, dev_t device, ino_t inode) {
+  struct stat st {};
+  if (lstat(host, &st) != 0) return errno == ENOENT;
+  if (st.st_dev != device || st.st_ino != inode) return true;
+  return unlink(host) == 0 || errno == ENOENT;
+}
+
+// The file a run-time error stop deletes: its host name kept ready, since
+// the stop may come when no memory is left.
+struct TErrorStopFile {
+  std::string Host;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+TErrorStopFile gErrorStopFile;
+
+void EraseErrorStopFile() {
+  EraseOwnFile(gErrorStopFile.Host.c_str(), gErrorStopFile.Device, gErrorStopFile.Inode);
+}
+
 }  // namespace
 
 TRecordFile::~TRecordFile() {
@@ -75,21 +92,19 @@ TRecordFile::~TRecordFile() {
 }
 
 void AssignRecord(TRecordFile& f, std::string_view name) {
-  constexpr size_t kNameMax = sizeof f.Name - 1;
-  size_t n = name.size() < kNameMax ? name.size() : kNameMax;
-  std::memcpy(f.Name, name.data(), n);
-  f.Name[n] = '\0';
-  f.NameLen = static_cast<int>(n);
+  BindName(f.Name, name);
 }
 
 void RewriteRecord(TRecordFile& f, int recordSize) {
   if (f.Fd >= 0) CloseRecord(f);
+  f.Device = 0;
+  f.Inode = 0;
   f.RecordSize = recordSize;
   f.Position = 0;
   f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
-  std::string host = HostRecordFileName(f);
-  if (host.find('\0') != std::string::npos) {
+  std::string host = HostName(f.Name);
+  if (!HostCanName(host)) {
     SetIOError(kErrPathNotFound);
     return;
   }
@@ -100,14 +115,13 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
     return;
   }
   IgnoreFileSizeSignal();
-  int fd;
-  do {
-    fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) {
     SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
     return;
   }
+  struct stat st {};
+  if (fstat(fd, &st) == 0) f.Device = st.st_dev, f.Inode = st.st_ino;
   f.Fd = fd;
 }
 
@@ -174,6 +188,17 @@ void CloseRecord(TRecordFile& f) {
 }
 
 void EraseRecordFile(TRecordFile& f) {
-  std::string host = HostRecordFileName(f);
-  if (unlink(host.c_str()) != 0) SetIOError(IOErrorFromErrno(errno));
+  std::string host = HostName(f.Name);
+  if (f.Inode != 0 && gErrorStopFile.Inode == f.Inode && gErrorStopFile.Device == f.Device) {
+    SetErrorStopCleanup(nullptr);
+    gErrorStopFile = {};
+  }
+  bool erased =
+      f.Inode != 0 ? EraseOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
+  if (!erased) SetIOError(IOErrorFromErrno(errno));
+}
+
+void EraseAtErrorStop(const TRecordFile& f) {
+  gErrorStopFile = {HostName(f.Name), f.Device, f.Inode};
+  SetErrorStopCleanup(f.Inode != 0 ? EraseErrorStopFile : nullptr);
 }

@@ -9,15 +9,20 @@
 // error 101 at that operation.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/bound_name.h"
+
 struct TRecordFile {
-  char Name[80] = {};  // code page 852 bytes, NUL-terminated
-  int NameLen = 0;
+  TBoundName Name;
   int Fd = -1;
+  dev_t Device = 0;  // of the file RewriteRecord created (Inode 0: none yet)
+  ino_t Inode = 0;
   int RecordSize = 0;
   int64_t Position = 0;  // record number of the next read or write
 
@@ -47,5 +52,12 @@ void WriteRecord(TRecordFile& f, const void* record);
 // The file's size in bytes div the record size.
 int64_t RecordCount(TRecordFile& f);
 void CloseRecord(TRecordFile& f);
-// Deletes the (closed) file by name.
+// Deletes the (closed) file by name, but only while the name still names
+// the file RewriteRecord created (same device and inode): another run in the
+// same folder may have put its own file under that name meanwhile, and that
+// file stays. A name already gone is no error; a delete that fails leaves the
+// operating system's code.
 void EraseRecordFile(TRecordFile& f);
+// From here until EraseRecordFile, a run-time error stop deletes the file
+// the same way before the run ends. One file at a time.
+void EraseAtErrorStop(const TRecordFile& f);

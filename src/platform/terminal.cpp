@@ -395,24 +395,15 @@ void StopTerminal() {
   fflush(gTty);
 }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The exit handler: the final screen, the terminal given back, then the
-// report on standard output and the exit, with no destructors and no
-// flushing of open files.
+// report (on standard output, or on the terminal when that cannot take it)
+// and the exit, with no destructors and no flushing of open files.
 void EndRun(int code, std::string_view report) {
   if (gStarted) {
     DrawIfChanged(Screen);
     StopTerminal();
   }
-  WriteAll(STDOUT_FILENO, report);
+  WriteReport(report);
   _exit(code);
 }
 
@@ -469,8 +460,16 @@ bool CheckTerminalType(std::string& failure) {
   std::string name = type && *type ? type : "";
   int status = 0;
   if (setupterm(nullptr, gTtyFd, &status) != OK) {
-    failure = name.empty() ? "TERM is not set, so the terminal type is unknown"
-                           : "unknown terminal type \"" + name + "\"";
+    // ncurses says only that it found no description; it may not have been
+    // able to open one at all.
+    int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int err = probe < 0 ? errno : 0;
+    if (probe >= 0) close(probe);
+    if (err == EMFILE || err == ENFILE)
+      failure = "cannot read the terminal's description: too many open files";
+    else
+      failure = name.empty() ? "TERM is not set, so the terminal type is unknown"
+                             : "unknown terminal type \"" + name + "\"";
     return false;
   }
   bool usable = TerminalString("cup") != nullptr && tigetflag("hc") <= 0;

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "platform/number_syntax.h"
 
@@ -51,16 +50,13 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     return;
   }
   std::string host = HostFileName(f);
-  if (host.find('\0') != std::string::npos) {
+  if (!HostCanName(host)) {
     SetIOError(kErrPathNotFound);
     return;
   }
   bool creating = (flags & O_CREAT) != 0;
   if (creating) IgnoreFileSizeSignal();
-  int fd;
-  do {
-    fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenHostFile(host, flags);
   if (fd < 0) {
     SetIOError(OpenErrorCode(host, errno, creating));
     return;
@@ -170,15 +166,11 @@ TTextFile::~TTextFile() {
 }
 
 void Assign(TTextFile& f, std::string_view name) {
-  size_t n =
-      name.size() < static_cast<size_t>(TTextFile::kNameMax) ? name.size() : TTextFile::kNameMax;
-  std::memcpy(f.Name, name.data(), n);
-  f.Name[n] = '\0';
-  f.NameLen = static_cast<int>(n);
+  BindName(f.Name, name);
 }
 
 std::string HostFileName(const TTextFile& f) {
-  return Cp852ToUtf8(std::string_view(f.Name, static_cast<size_t>(f.NameLen)));
+  return HostName(f.Name);
 }
 
 void Reset(TTextFile& f) {

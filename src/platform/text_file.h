@@ -9,16 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bound_name.h"
 #include "platform/string40.h"
 
 enum class TFileMode : uint8_t { Closed, Input, Output };
 
 struct TTextFile {
-  static constexpr int kNameMax = 79;  // a bound name keeps this many bytes
   static constexpr int kBufSize = 128;
 
-  char Name[kNameMax + 1] = {};  // code page 852 bytes, NUL-terminated
-  int NameLen = 0;
+  TBoundName Name;
   TFileMode Mode = TFileMode::Closed;
   int Fd = -1;
   unsigned char Buf[kBufSize] = {};

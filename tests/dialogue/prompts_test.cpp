@@ -12,6 +12,7 @@
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "support/console_fixture.h"
+#include "support/report_check.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,20 @@ TEST_F(PromptTest, CountThatIsNotANumberEndsTheRun) {
   InOutRes = 0;
 }
 
+// The count prompt serves both parameter screens: its test reports where
+// each screen asks, so the two stops can be told apart.
+TEST_F(PromptTest, CountErrorsOfTheTwoScreensHaveTheirOwnLocations) {
+  StartCase("alap\rabc\r");
+  std::string base = ExpectExit([] { AskBaseParameters(); }).Report;
+  InOutRes = 0;
+  StartCase("kereso\rabc\r");
+  std::string query = ExpectExit([] { AskQueryParameters(); }).Report;
+  InOutRes = 0;
+  EXPECT_TRUE(IsRunErrorReport(base, 106)) << base;
+  EXPECT_TRUE(IsRunErrorReport(query, 106)) << query;
+  EXPECT_NE(base, query);
+}
+
 TEST_F(PromptTest, LowestDecimalCountIsNegativeAndAskedAgain) {
   StartCase("-2147483648\r1\r");
   EXPECT_EQ(AskCount(kBaseCountPrompt), 1);
@@ -171,6 +186,9 @@ const TNameCase kNameCases[] = {
     {"the scratch file through ./", "./_munka_", kBadFileName, nullptr},
     {"the scratch file through .//", ".//_munka_", kBadFileName, nullptr},
     {"the scratch file through a folder and ..", "sub/../_munka_", kBadFileName, nullptr},
+    {"the scratch file in capitals", "_MUNKA_", kBadFileName, nullptr},
+    {"the scratch file in mixed case through ./", "./_Munka_", kBadFileName, nullptr},
+    {"a name that only contains the scratch name", "_MUNKA_x", {}, "_MUNKA_x.dat"},
     {"a name whose bound form is the scratch file", kLongScratchName, kBadFileName, nullptr},
 };
 

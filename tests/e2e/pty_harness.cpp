@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/descriptors.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -45,7 +47,8 @@ std::vector<std::string> ChildEnvironment(const TPtyOptions& options,
 }
 
 // In the child, before exec: default signal handling, no core files, the
-// test folder as working directory, and the redirections asked for.
+// test folder as working directory, the redirections asked for, no other
+// descriptor, and the limits asked for.
 void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folder) {
   sigset_t none;
   sigemptyset(&none);
@@ -63,6 +66,13 @@ void PrepareChild(const TPtyOptions& options, const std::filesystem::path& folde
     int fd = open(options.StdoutTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || dup2(fd, 1) < 0) _exit(122);
     close(fd);
+  }
+  if (options.StdoutFd >= 0 && dup2(options.StdoutFd, 1) < 0) _exit(123);
+  close_range(3, ~0U, 0);  // nothing of the test's (or ctest's) reaches the program
+  for (int fd : options.ClosedStreams) close(fd);
+  for (const auto& [resource, value] : options.Limits) {
+    rlimit limit{value, value};
+    if (setrlimit(resource, &limit) != 0) _exit(124);
   }
 }
 
@@ -129,7 +139,9 @@ std::vector<std::string> FolderFiles(const std::filesystem::path& folder) {
 
 // ---- Start and end ----
 
-TPtyRun::TPtyRun(TPtyOptions options) : Folder_(MakeFolder()) {
+TPtyRun::TPtyRun(TPtyOptions options)
+    : Folder_(options.SharedFolder.empty() ? MakeFolder() : options.SharedFolder),
+      OwnsFolder_(options.SharedFolder.empty()) {
   Vt_ = vterm_new(options.Rows, options.Cols);
   vterm_set_utf8(Vt_, 1);
   vterm_output_set_callback(Vt_, WriteToProgram, this);
@@ -179,7 +191,7 @@ TPtyRun::~TPtyRun() {
   if (Master_ >= 0) close(Master_);
   vterm_free(Vt_);
   std::error_code ignored;
-  std::filesystem::remove_all(Folder_, ignored);
+  if (OwnsFolder_) std::filesystem::remove_all(Folder_, ignored);
 }
 
 // ---- Keys and signals ----
@@ -395,19 +407,6 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
-
-namespace {
-
-std::string ReadAll(int fd) {
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) out.append(buf, static_cast<size_t>(n));
-  return out;
-}
-
-}  // namespace
 
 TDetachedRun RunWithoutTerminal() {
   std::filesystem::path folder = MakeFolder();

@@ -4,6 +4,7 @@
 // terminal modes, the exit code and the files written.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -23,11 +25,16 @@ inline constexpr std::chrono::milliseconds kPatience = 10s;
 struct TPtyOptions {
   int Rows = 25;
   int Cols = 80;
-  std::string Term = "xterm-256color";   // empty: TERM unset
-  std::string Lang = "C.UTF-8";          // empty: LANG unset
-  std::vector<std::string> Environment;  // more "NAME=value" entries
-  std::string StdinFrom;                 // standard input from this path instead of the pty
-  std::string StdoutTo;                  // standard output to this file of the folder
+  std::string Term = "xterm-256color";         // empty: TERM unset
+  std::string Lang = "C.UTF-8";                // empty: LANG unset
+  std::vector<std::string> Environment;        // more "NAME=value" entries
+  std::string StdinFrom;                       // standard input from this path instead of the pty
+  std::string StdoutTo;                        // standard output to this file of the folder
+  int StdoutFd = -1;                           // standard output onto this descriptor of the test's
+  std::vector<int> ClosedStreams;              // standard descriptors (0-2) closed for the program
+  std::vector<std::pair<int, rlim_t>> Limits;  // soft and hard limits (RLIMIT_*) of the program
+  // The folder of another run to share (that run removes it); empty: a fresh one.
+  std::filesystem::path SharedFolder;
   // The program is started from an interactive bash (bash --norc -i), so that
   // job control (Ctrl-Z, fg) works; the exit code is then bash's.
   bool UnderShell = false;
@@ -102,6 +109,7 @@ class TPtyRun {
   bool Exited() const { return Exited_; }
   int ExitCode() const { return ExitCode_; }  // -1 until it exited normally
   int KilledBy() const { return KilledBy_; }  // the signal that killed it, or 0
+  pid_t Pid() const { return Pid_; }          // the program's process (bash's under UnderShell)
   const std::filesystem::path& Folder() const { return Folder_; }
   std::vector<std::string> Files() const;  // names in the folder, sorted
   std::string ReadFile(const std::string& name) const;
@@ -125,6 +133,7 @@ class TPtyRun {
   int Bells_ = 0;
   termios ModesBefore_{};
   std::filesystem::path Folder_;
+  bool OwnsFolder_ = true;
 };
 
 // The line discipline flags and control characters of two terminal states.

@@ -9,15 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "support/mount_namespace.h"
 
-bool WriteProcFile(const char* path, const std::string& text) {
-  int fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return ok;
-}
+namespace {
 
 std::string Failure(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
@@ -34,28 +28,13 @@ TSmallDisk::TSmallDisk(size_t bytes) {
   MountPoint_ = point;
   OldNamespace_ = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
   OldFolder_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (unshare(CLONE_NEWNS) != 0) {
-    // Without the right to mount here: a user namespace of our own grants it,
-    // but there is no way back out of it.
-    uid_t uid = geteuid();
-    gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-      Why_ = Failure("unsharing the user and mount namespaces is refused");
-      return;
-    }
+  bool noWayBack = false;
+  Why_ = EnterPrivateMountNamespace(&noWayBack);
+  if (noWayBack) {
     close(OldNamespace_);
     OldNamespace_ = -1;
-    WriteProcFile("/proc/self/setgroups", "deny");
-    if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
-      Why_ = Failure("mapping the ids in a user namespace is refused");
-      return;
-    }
   }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    Why_ = Failure("making the mounts private is refused");
-    return;
-  }
+  if (!Why_.empty()) return;
   std::string options = "size=" + std::to_string(bytes);
   if (mount("tablagen-small", MountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
             options.c_str()) != 0) {

@@ -8,6 +8,7 @@
 #include "dialogue/run_state.h"
 #include "phases/key_counter.h"
 #include "platform/cp852.h"
+#include "platform/io_result.h"
 #include "support/phase_fixture.h"
 
 namespace {
@@ -115,6 +116,30 @@ TEST_F(KeyCheckTest, ScratchFileNeverWritesThroughALinkOfItsName) {
   EXPECT_TRUE(CheckKeyRepetition());
   EXPECT_EQ(ReadFile("masik.dat"), "keep me\r\n");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("_munka_.dat")));
+}
+
+// The scratch name leading to the base file (as on a file system that
+// ignores letter case, where a base file "_MUNKA_" is the scratch file):
+// the check stops with a run-time error before it replaces anything.
+TEST_F(KeyCheckTest, ScratchNameLeadingToTheBaseFileStopsTheCheck) {
+  const std::string kBase = "2\r\nA\r\nCim\r\n1\r\nB\r\nCim\r\n2\r\n";
+  for (bool hardLink : {true, false}) {
+    SCOPED_TRACE(hardLink ? "a second name of the base file" : "a link to the base file");
+    WriteFileBytes("kezi.dat", kBase);
+    Assign(BaseFile, "kezi.dat");
+    if (hardLink)
+      std::filesystem::create_hard_link("kezi.dat", "_munka_.dat");
+    else
+      std::filesystem::create_symlink("kezi.dat", "_munka_.dat");
+    TProgramExit end = ExpectExit([] { CheckKeyRepetition(); });
+    EXPECT_EQ(end.Code, kErrAccessDenied);
+    EXPECT_EQ(ReadFile("kezi.dat"), kBase);
+    EXPECT_EQ(ReadFile("_munka_.dat"), kBase);  // the other name still leads to the base data
+    EXPECT_EQ(Listing(), std::vector<std::string>{});
+    Close(BaseFile);
+    std::filesystem::remove("_munka_.dat");
+    InOutRes = 0;
+  }
 }
 
 TEST(KeyCounter, CountsInFirstOccurrenceOrderAcrossGrowth) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dialogue/run_state.h"
 #include "platform/cp852.h"
+#include "platform/io_result.h"
 #include "support/phase_fixture.h"
+#include "support/report_check.h"
 
 namespace {
 
@@ -66,6 +70,26 @@ TEST_F(MergeTest, BaseFileNameIsRefusedAsMergedName) {
   MergeFiles();
   EXPECT_EQ(ReadFile("egyben.dat"), ReadFile("alap.dat") + ReadFile("kereso.dat"));
   EXPECT_EQ(Lines("alap.dat").size(), 7u);
+}
+
+// Each copy tests its own statements: a missing base file and a missing
+// query file stop the merge with code 2 at different locations.
+TEST_F(MergeTest, EachFileOfTheMergeStopsAtItsOwnLocation) {
+  std::vector<std::string> reports;
+  int merged = 0;
+  for (const char* missing : {"alap.dat", "kereso.dat"}) {
+    std::filesystem::rename(missing, "felre.dat");
+    Keys.Type("iegyben" + std::to_string(++merged) + "\r");
+    TProgramExit end = ExpectExit([] { MergeFiles(); });
+    EXPECT_EQ(end.Code, 2) << missing;
+    EXPECT_TRUE(IsRunErrorReport(end.Report, 2)) << end.Report;
+    reports.push_back(end.Report);
+    std::filesystem::rename("felre.dat", missing);
+    Close(BaseFile);
+    Close(QueryFile);
+    InOutRes = 0;
+  }
+  EXPECT_NE(reports[0], reports[1]);
 }
 
 }  // namespace

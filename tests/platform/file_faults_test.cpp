@@ -3,7 +3,6 @@
 // child process that ends through the program's own error stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +23,8 @@
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "support/console_fixture.h"
+#include "support/descriptors.h"
+#include "support/mount_namespace.h"
 #include "support/report_check.h"
 
 namespace {
@@ -59,24 +60,6 @@ std::string Stream(size_t bytes) {
   Close(f);
   CheckIO();
   _exit(0);
-}
-
-std::string ReadAll(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) s.append(buf, static_cast<size_t>(n));
-  return s;
-}
-
-void WriteAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(fd, s.data() + done, s.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
 }
 
 struct TChildEnd {
@@ -132,39 +115,13 @@ std::string FileBytes(const std::string& path) {
   return s;
 }
 
-bool WriteProcFile(const char* path, const std::string& text) {
-  int fd = open(path, O_WRONLY);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return ok;
-}
-
-// Enters a private mount namespace (through a user namespace when the process
-// lacks the right itself); returns an empty text or why it cannot.
-std::string EnterMountNamespace() {
-  uid_t uid = geteuid();
-  gid_t gid = getegid();
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-    WriteProcFile("/proc/self/setgroups", "deny");
-    if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
-      return std::string("cannot map ids in the user namespace: ") + std::strerror(errno);
-  } else if (unshare(CLONE_NEWNS) != 0) {
-    return std::string("unshare of the user and mount namespaces refused: ") + std::strerror(errno);
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return std::string("cannot make the mounts private: ") + std::strerror(errno);
-  return {};
-}
-
 class FileFaultTest : public ConsoleTest {};
 
 TEST_F(FileFaultTest, FullDiskStopsWith101AndKeepsAPrefix) {
   std::filesystem::create_directory("mnt");
   std::string mountPoint = (Folder / "mnt").string();
   TChildEnd end = RunChild([&](int noteFd) {
-    std::string why = EnterMountNamespace();
+    std::string why = EnterPrivateMountNamespace();
     if (why.empty() && mount("tablagen", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
       why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
     if (!why.empty()) {

@@ -155,12 +155,91 @@ TEST_F(RecordFileTest, EraseRemovesAndAFailedEraseLeavesTheOsCode) {
   EraseRecordFile(Work);
   EXPECT_EQ(IOResult(), 0);
   EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
+  EraseRecordFile(Work);  // already gone: nothing to do
+  EXPECT_EQ(IOResult(), 0);
+  std::filesystem::create_directory("locked");
+  AssignRecord(Work, "locked/_munka_.dat");
+  RewriteRecord(Work, kSize);
+  ASSERT_EQ(IOResult(), 0);
+  CloseRecord(Work);
+  chmod("locked", 0555);
   EraseRecordFile(Work);
-  EXPECT_EQ(IOResult(), kErrFileNotFound);
+  int code = IOResult();
+  chmod("locked", 0755);
+  if (geteuid() != 0) {  // root may delete anyway
+    EXPECT_EQ(code, kErrAccessDenied);
+  }
   AssignRecord(Work, "nofolder/_munka_.dat");
   RewriteRecord(Work, kSize);
   EXPECT_EQ(IOResult(), kErrPathNotFound);
   EXPECT_EQ(Work.Fd, -1);
+}
+
+// Two runs in one folder: the second replaces the first one's file under the
+// same name. Each reads its own records through its own descriptor, the
+// first's delete leaves the second's file alone, and the second's removes it.
+TEST_F(RecordFileTest, EachFileOfTheSameNameIsDeletedOnlyByItsOwner) {
+  for (bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first run ends first" : "the second run ends first");
+    TRecordFile first, second;
+    AssignRecord(first, "_munka_.dat");
+    RewriteRecord(first, kSize);
+    WriteRecord(first, Record('1').data());
+    EXPECT_EQ(RecordCount(first), 1);
+    AssignRecord(second, "_munka_.dat");
+    RewriteRecord(second, kSize);
+    WriteRecord(second, Record('2').data());
+    EXPECT_EQ(RecordCount(second), 1);
+    ASSERT_EQ(IOResult(), 0);
+    TRecordFile& early = firstEndsFirst ? first : second;
+    TRecordFile& late = firstEndsFirst ? second : first;
+    CloseRecord(early);
+    EraseRecordFile(early);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_EQ(std::filesystem::exists("_munka_.dat"), firstEndsFirst);
+    TRecord r = Record('?');
+    SeekRecord(late, 0);
+    ReadRecord(late, r.data());
+    EXPECT_EQ(r, Record(firstEndsFirst ? '2' : '1'));
+    CloseRecord(late);
+    EraseRecordFile(late);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
+  }
+}
+
+// A run-time error stop while the file is in use deletes it, unless another
+// run has put its own file under the name; once erased, a stop leaves the
+// name alone.
+TEST_F(RecordFileTest, AnErrorStopDeletesTheFileItWasArmedFor) {
+  struct TCase {
+    const char* What;
+    bool Replaced;  // another run's file under the name at the stop
+    bool Erased;    // erased (and a new file of the name made) before the stop
+    bool Remains;
+  };
+  const TCase cases[] = {
+      {"the run's own file", false, false, false},
+      {"another run's file under the name", true, false, true},
+      {"a file made after the erase", false, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Create();
+    EraseAtErrorStop(Work);
+    TRecordFile other;
+    if (c.Replaced || c.Erased) {
+      if (c.Erased) EraseRecordFile(Work);
+      AssignRecord(other, "_munka_.dat");
+      RewriteRecord(other, kSize);
+    }
+    TProgramExit end = ExpectExit([] { RunError(kErrOutOfMemory, "x.cpp", 1); });
+    EXPECT_EQ(end.Code, kErrOutOfMemory);
+    EXPECT_EQ(std::filesystem::exists("_munka_.dat"), c.Remains);
+    CloseRecord(Work);
+    std::filesystem::remove("_munka_.dat");
+    InOutRes = 0;
+  }
 }
 
 TEST_F(RecordFileTest, RecordOperationsActWhileAnErrorIsPending) {

@@ -93,7 +93,7 @@ TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
 TEST_F(TextFileTest, NameKeeps79BytesAndIsCreatedInUtf8) {
   TTextFile f;
   Assign(f, std::string(100, 'n'));
-  EXPECT_EQ(f.NameLen, 79);
+  EXPECT_EQ(f.Name.Len, 79);
   Rewrite(f);
   Close(f);
   EXPECT_EQ(IOResult(), 0);

@@ -34,6 +34,7 @@ void ConsoleTest::TearDown() {
   std::error_code ec;
   std::filesystem::remove_all(Folder, ec);
   SetExitHandler(nullptr);
+  SetErrorStopCleanup(nullptr);
   StartConsole(nullptr, 25, 0x07);
   InOutRes = 0;
 }

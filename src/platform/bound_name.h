@@ -1,0 +1,26 @@
+// What text and record files share about their names: the name a file is
+// bound to, its host form, and opening it on the host.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+// The name a file is bound to: the first kMax code page 852 bytes of what
+// was given.
+struct TBoundName {
+  static constexpr int kMax = 79;
+  char Bytes[kMax + 1] = {};  // NUL-terminated
+  int Len = 0;
+};
+
+void BindName(TBoundName& name, std::string_view text);
+// The host's name of the bound file: its UTF-8 form.
+std::string HostName(const TBoundName& name);
+// False for a name the host cannot have: one holding a NUL byte, which the
+// host would read as a shorter name (the open fails with path not found).
+bool HostCanName(const std::string& host);
+// open() with O_CLOEXEC added, again when a signal interrupts it; -1 with
+// errno on failure.
+int OpenHostFile(const std::string& host, int flags, mode_t mode = 0666);
