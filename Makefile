@@ -2,6 +2,8 @@
 # make, `sh make.sh TARGET` installs the packages first, make among them.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
+# Seeds of the noise run that `make fuzz` adds to the one `make test` always runs.
+NOISE_SEEDS ?= 20
 PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
@@ -10,7 +12,7 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench format install deb clean packages
+.PHONY: run build test unit-e2e sanitize fuzz bench screens format install deb clean packages
 
 run: build
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
@@ -32,7 +34,7 @@ build: packages
 test: packages
 	@failed=; for step in unit-e2e sanitize fuzz; do \
 	  echo "==== make $$step"; \
-	  $(MAKE) NO_APT=1 JOBS=$(jobs) $$step || failed="$$failed $$step"; \
+	  $(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0) $$step || failed="$$failed $$step"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "==== make test: failed:$$failed"; exit 1; fi; \
 	echo "==== make test: unit-e2e, sanitize and fuzz passed"
@@ -48,12 +50,18 @@ sanitize: packages
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs)
 
 fuzz: packages
-	@sh scripts/fuzz.sh $(FUZZ_SECONDS) $(jobs)
+	@NOISE_SEEDS=$(NOISE_SEEDS) sh scripts/fuzz.sh $(FUZZ_SECONDS) $(jobs)
 
 bench: packages
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABLAGEN_BENCH=ON >/dev/null
 	@$(cmake_build) build-bench -j $(jobs)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
+
+# The README's pictures of the screens, drawn from a real run in a pty.
+screens: packages
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
+	@$(cmake_build) build-test -j $(jobs) --target screen_pictures
+	@build-test/screen_pictures docs/screens
 
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

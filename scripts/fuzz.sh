@@ -53,8 +53,24 @@ for t in $targets; do
   fi
 done
 
-# Further randomised runs that belong with the fuzzers join here, each adding
-# to passed or failed.
+# The noise run: whole dialogues with input that must change nothing, over
+# NOISE_SEEDS seeds (0: none; the one fixed seed runs with the other tests).
+noise_seeds="${NOISE_SEEDS:-0}"
+if [ "$noise_seeds" -gt 0 ]; then
+  echo "== noise run over seeds 1 to $noise_seeds"
+  cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
+  if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build build-test -j "$jobs" \
+    --target e2e_tests tablagen >"$scratch/noise.log" 2>&1 &&
+    TABLAGEN_NOISE_SEEDS="$noise_seeds" build-test/e2e_tests --gtest_filter='Noise.*' \
+    >>"$scratch/noise.log" 2>&1; then
+    passed=$((passed + 1))
+    echo "== noise run passed: $(tail -n 1 "$scratch/noise.log")"
+  else
+    failed=$((failed + 1))
+    echo "== noise run FAILED; its log ends:"
+    tail -n 40 "$scratch/noise.log"
+  fi
+fi
 
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
