@@ -1,5 +1,7 @@
 #include "e2e/dialogue_steps.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,24 @@ namespace {
 }
 
 }  // namespace
+
+void ExpectEventually(TPtyRun& run, const std::function<void()>& checks,
+                      std::chrono::milliseconds timeout) {
+  run.WaitUntil(
+      [&] {
+        ::testing::TestPartResultArray results;
+        {
+          ::testing::ScopedFakeTestPartResultReporter quiet(
+              ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+          checks();
+        }
+        for (int i = 0; i < results.size(); ++i)
+          if (results.GetTestPartResult(i).failed()) return false;
+        return true;
+      },
+      timeout);
+  checks();
+}
 
 std::string_view Shown(std::string_view text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,15 @@ struct TRunAnswers {
 // Every step above in order, up to the end of the run.
 ::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers = {});
 
+// Reads output until checks (expectations and assertions on what the
+// terminal shows) all hold, then runs them once more for real: when they
+// never come to hold within the time, their failures are reported. The wait
+// is for the very condition a test asserts, never for a fixed time.
+void ExpectEventually(TPtyRun& run, const std::function<void()>& checks,
+                      std::chrono::milliseconds timeout = kPatience);
+
 // A text as a terminal row shows it: without its trailing blanks.
 std::string_view Shown(std::string_view text);
+
 // How often text occurs on the screen.
 int CountOnScreen(const TPtyRun& run, std::string_view text);

@@ -54,12 +54,13 @@ void ExpectRefused(TPtyRun& run, std::string_view existing, std::string_view fre
   ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
   run.Type(std::string(fresh) + "\r");
   ASSERT_TRUE(run.WaitForText(countPrompt)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, existing));
-  ExpectColours(run, 2, kCannotOpen, 4, bg, true);
-  ExpectColours(run, 3, kFileExists, 4, bg, true);
-  ExpectColours(run, 4, Prompted(kFileNamePrompt, fresh), 0, bg, false);
-  ExpectColours(run, 5, countPrompt, 0, bg, false);
+  ExpectEventually(run, [&] {
+    EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, existing));
+    ExpectColours(run, 2, kCannotOpen, 4, bg, true);
+    ExpectColours(run, 3, kFileExists, 4, bg, true);
+    ExpectColours(run, 4, Prompted(kFileNamePrompt, fresh), 0, bg, false);
+    ExpectColours(run, 5, countPrompt, 0, bg, false);
+  });
 }
 
 // An existing file typed at the base prompt and the base file typed at the

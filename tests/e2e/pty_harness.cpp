@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -163,7 +164,7 @@ TPtyRun::TPtyRun(TPtyOptions options)
   fcntl(Master_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = ChildEnvironment(options, Folder_);
-  std::vector<std::string> args = {TABLAGEN_BINARY};
+  std::vector<std::string> args = {options.Program};
   args.insert(args.end(), options.Args.begin(), options.Args.end());
   if (options.UnderShell) args = {"/bin/bash", "--norc", "--noprofile", "-i"};
 
@@ -180,7 +181,7 @@ TPtyRun::TPtyRun(TPtyOptions options)
   if (options.UnderShell) {
     if (!WaitForShellPrompt())
       throw std::runtime_error("bash gave no prompt; the screen:\n" + ScreenText());
-    Type(std::string(TABLAGEN_BINARY) + "\r");
+    Type(options.Program + "\r");
   }
 }
 
@@ -391,6 +392,15 @@ termios TPtyRun::ModesNow() const {
 
 void TPtyRun::SetModes(const termios& modes) {
   tcsetattr(Master_, TCSANOW, &modes);
+}
+
+bool TPtyRun::Stopped() const {
+  if (Pid_ <= 0 || Exited_) return false;
+  // /proc/PID/stat: "PID (name) STATE ..."; the name may hold blanks.
+  std::ifstream in("/proc/" + std::to_string(Pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
 std::vector<std::string> TPtyRun::Files() const {

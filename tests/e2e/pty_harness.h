@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kPatience = 10s;
 
 struct TPtyOptions {
+  std::string Program = TABLAGEN_BINARY;  // the program to run
   int Rows = 25;
   int Cols = 80;
   std::string Term = "xterm-256color";         // empty: TERM unset
@@ -108,6 +109,8 @@ class TPtyRun {
   termios ModesNow() const;
   // Puts modes in place on the terminal, as a shell does for itself.
   void SetModes(const termios& modes);
+  // Whether the process is stopped (by SIGSTOP or the terminal's suspend key).
+  bool Stopped() const;
   bool Exited() const { return Exited_; }
   int ExitCode() const { return ExitCode_; }  // -1 until it exited normally
   int KilledBy() const { return KilledBy_; }  // the signal that killed it, or 0
