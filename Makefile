@@ -1,45 +1,76 @@
-# Front door for the two set-up commands (see README.md).
+# Front door for the set-up commands (see README.md). On a machine without
+# make, `sh make.sh TARGET` installs the packages first, make among them.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
+# Seeds of the noise run that `make fuzz` adds to the one `make test` always runs.
+NOISE_SEEDS ?= 20
+PREFIX ?= /usr/local
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run build test unit-tests sanitize fuzz bench format clean
+# make's own -jN when it is given, else JOBS.
+jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\1/p'); echo $${n:-$(JOBS)})
+# cmake's make runs apart from this one: no jobserver warnings, no directory lines.
+cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
+
+.PHONY: run build test unit-e2e sanitize fuzz bench screens format install deb clean packages
 
 run: build
-	./build/tablagen
+	@# A break ends the program with 255 and make gets the same Ctrl-C: the
+	@# shell outlives make's interrupt, so make has no failed command to report.
+	@trap : INT; ./build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
 
-build:
-	scripts/deps.sh run
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build -j $(JOBS) --target tablagen
+# The package step, once per command whatever -j says: every target that
+# needs packages waits for this one, which serves all the goals together.
+packages:
+	@sh scripts/deps.sh $(or $(MAKECMDGOALS),run)
 
-# Everything CI runs: unit and end-to-end tests, the sanitizer build of the
-# unit tests, and a short run of every fuzzer over its kept corpus.
-test: fuzz sanitize unit-tests
+build: packages
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(cmake_build) build -j $(jobs) --target tablagen
 
-unit-tests:
-	scripts/deps.sh test
-	cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
-	cmake --build build-test -j $(JOBS)
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+# Everything CI runs, fastest feedback first: the unit and end-to-end tests,
+# the sanitizer build of them, and a short run of every fuzzer over its kept
+# corpus. Each step runs and reports even when an earlier one failed.
+test: packages
+	@failed=; for step in unit-e2e sanitize fuzz; do \
+	  echo "==== make $$step"; \
+	  $(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0) $$step || failed="$$failed $$step"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "==== make test: failed:$$failed"; exit 1; fi; \
+	echo "==== make test: unit-e2e, sanitize and fuzz passed"
 
-sanitize:
-	scripts/deps.sh test
-	cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+unit-e2e: packages
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
+	@$(cmake_build) build-test -j $(jobs)
+	@sh scripts/ctest.sh build-test $(jobs)
 
-fuzz:
-	scripts/deps.sh test
-	scripts/fuzz.sh $(FUZZ_SECONDS)
+sanitize: packages
+	@cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
+	@$(cmake_build) build-asan -j $(jobs)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs)
 
-bench:
-	scripts/deps.sh test
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABLAGEN_BENCH=ON >/dev/null
-	cmake --build build-bench -j $(JOBS)
-	for b in build-bench/*_bench; do echo "== $$b"; $$b; done
+fuzz: packages
+	@NOISE_SEEDS=$(NOISE_SEEDS) sh scripts/fuzz.sh $(FUZZ_SECONDS) $(jobs)
 
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+bench: packages
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABLAGEN_BENCH=ON >/dev/null
+	@$(cmake_build) build-bench -j $(jobs)
+	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
+
+# The README's pictures of the screens, drawn from a real run in a pty.
+screens: packages
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
+	@$(cmake_build) build-test -j $(jobs) --target screen_pictures
+	@build-test/screen_pictures docs/screens
+
+format: packages
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+install: build
+	@cmake --install build --prefix "$(PREFIX)"
+
+deb: build
+	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
 	rm -rf build build-test build-asan build-bench build-fuzz

@@ -8,7 +8,9 @@
 //              plus the query file's bytes written in 128-byte blocks;
 //   merge:     both files read in 64 KiB blocks, plus the merged bytes
 //              written in 128-byte blocks;
-//   whole run: the four phases together beside the sum of the four limits.
+//   whole run: the four phases together beside the sum of the four limits;
+//   scripted:  the same answers as a scripted run from the command line,
+//              beside the four phases driven here (its files must be theirs).
 // Every figure is given as min / median / max over the runs, and so is the
 // ratio of each run's phase time to its limit.
 // Usage: phases_bench [-r RUNS] [N ...]   (default 5 runs of 100000 655359
@@ -38,6 +40,7 @@
 #include "phases/queries.h"
 #include "platform/console.h"
 #include "platform/scripted_console.h"
+#include "program/scripted_run.h"
 
 namespace {
 
@@ -164,11 +167,11 @@ double MergeLimit() {
 struct TRow {
   const char* Name;
   const char* LimitName;
-  double Goal;  // ratio to reach
+  double Goal;  // ratio to reach; 0 for none
   std::vector<double> Times, Limits;
 };
 
-enum { kBaseRow, kCheckRow, kQueryRow, kMergeRow, kWholeRow };
+enum { kBaseRow, kCheckRow, kQueryRow, kMergeRow, kWholeRow, kScriptedRow };
 
 std::vector<TRow> MakeRows() {
   return {
@@ -181,13 +184,37 @@ std::vector<TRow> MakeRows() {
        {}},
       {"merge", "both files read in 64 KiB blocks + merged bytes written", 1.2, {}, {}},
       {"whole run", "sum of the four limits", 1.3, {}, {}},
+      {"scripted", "the four phases driven here", 0, {}, {}},
   };
 }
 
 struct TRunInfo {
   bool Repeats = false;
   double BaseFileMB = 0;
+  bool ScriptedSame = true;  // the scripted run wrote the same files
 };
+
+// The same answers as a scripted run from the command line; false when its
+// files are not those of the phases driven here.
+bool ScriptedRun(int n, double& seconds) {
+  TScriptedOptions options;
+  options.BaseName = "s_alap";
+  options.ElementCount = n;
+  options.QueryName = "s_kereso";
+  options.QueryCount = kQueries;
+  options.Merged = true;
+  options.MergedName = "s_egyben";
+  TScriptedStreams streams;
+  streams.Out = std::fopen("/dev/null", "w");
+  int code = 0;
+  seconds = Seconds([&] { code = RunScripted(options, streams); });
+  std::fclose(streams.Out);
+  bool same = code == 0 && FileBytes("s_alap.dat") == FileBytes("alap.dat") &&
+              FileBytes("s_kereso.dat") == FileBytes("kereso.dat") &&
+              FileBytes("s_egyben.dat") == FileBytes("egyben.dat");
+  for (const char* f : {"s_alap.dat", "s_kereso.dat", "s_egyben.dat"}) std::filesystem::remove(f);
+  return same;
+}
 
 TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
@@ -214,8 +241,14 @@ TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
     rows[r].Limits.push_back(limits[r]);
     wholeLimit += limits[r];
   }
-  rows[kWholeRow].Times.push_back(base + check + queries + merge);
+  double phases = base + check + queries + merge;
+  rows[kWholeRow].Times.push_back(phases);
   rows[kWholeRow].Limits.push_back(wholeLimit);
+
+  double scripted = 0;
+  info.ScriptedSame = ScriptedRun(n, scripted);
+  rows[kScriptedRow].Times.push_back(scripted);
+  rows[kScriptedRow].Limits.push_back(phases);
   return info;
 }
 
@@ -254,10 +287,11 @@ void PrintRows(const std::vector<TRow>& rows) {
               "min  median max");
   for (const TRow& row : rows) {
     TSpread t = Spread(row.Times), l = Spread(row.Limits), r = Spread(Ratios(row));
-    std::printf(
-        "  %-10s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   <= %-3.1f %s\n",
-        row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max, row.Goal,
-        row.LimitName);
+    char goal[16] = "";
+    if (row.Goal > 0) std::snprintf(goal, sizeof goal, "<= %.1f", row.Goal);
+    std::printf("  %-10s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   %-6s %s\n",
+                row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max,
+                goal, row.LimitName);
   }
 }
 
@@ -281,10 +315,15 @@ int main(int argc, char** argv) {
     std::vector<TRow> rows = MakeRows();
     double loadBefore = LoadAverage();
     TRunInfo info;
-    for (int run = 0; run < runs; ++run) info = RunOnce(n, rows);
-    std::printf("N = %d, M = %d: %d runs, base file %.1f MB, answer %s, load %.1f -> %.1f\n", n,
+    bool scriptedSame = true;
+    for (int run = 0; run < runs; ++run) {
+      info = RunOnce(n, rows);
+      scriptedSame = scriptedSame && info.ScriptedSame;
+    }
+    std::printf("N = %d, M = %d: %d runs, base file %.1f MB, answer %s, load %.1f -> %.1f, %s\n", n,
                 kQueries, runs, info.BaseFileMB, info.Repeats ? "TRUE" : "FALSE", loadBefore,
-                LoadAverage());
+                LoadAverage(),
+                scriptedSame ? "scripted run: same files" : "SCRIPTED RUN: FILES DIFFER");
     PrintRows(rows);
     std::fflush(stdout);
   }

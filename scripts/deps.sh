@@ -1,29 +1,62 @@
-#!/usr/bin/env bash
-# Installs (as root) or names (otherwise) the Debian packages the build needs.
-# Usage: scripts/deps.sh run|test
-set -euo pipefail
+#!/bin/sh
+# The package step: the Debian packages that the given make targets need are
+# installed, once, quietly (as root), or the one line that installs them is
+# printed (otherwise, exit 1). NO_APT=1 skips the step, for machines whose
+# dpkg does not know what is installed.
+# Usage: scripts/deps.sh [target ...]   (no target: run)
+set -eu
 
-RUN_PACKAGES=(g++ cmake make pkg-config libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev clang libclang-rt-14-dev)
+[ "${NO_APT:-}" = 1 ] && exit 0
 
-case "${1:-run}" in
-  run) wanted=("${RUN_PACKAGES[@]}") ;;
-  test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
-esac
+BUILD="make cmake g++ pkg-config libncurses-dev"
+TESTS="libgtest-dev libvterm-dev ncurses-term locales"
+FUZZ="clang libclang-rt-14-dev"
 
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+wanted=""
+[ $# -gt 0 ] || set -- run
+for target in "$@"; do
+  case "$target" in
+    test) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
+    unit-e2e | sanitize | screens) wanted="$wanted $BUILD $TESTS" ;;
+    fuzz) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
+    bench) wanted="$wanted $BUILD libbenchmark-dev" ;;
+    format) wanted="$wanted git clang-format" ;;
+    deb) wanted="$wanted $BUILD dpkg-dev file" ;;
+    clean) wanted="$wanted make" ;;
+    *) wanted="$wanted $BUILD" ;;
+  esac
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Missing packages; install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+missing=""
+for p in $wanted; do
+  case " $missing " in *" $p "*) continue ;; esac
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing="$missing $p"
+done
+missing=${missing# }
+[ -n "$missing" ] || exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages; install them as root with:" >&2
+  if command -v sudo >/dev/null 2>&1; then
+    echo "  sudo sh -c 'apt-get update && apt-get install -y --no-install-recommends $missing'" >&2
+  else
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends $missing'" >&2
+  fi
+  echo "(or set NO_APT=1 if they are there but dpkg does not know it)" >&2
   exit 1
 fi
+
+echo "Installing Debian packages (this takes a while): $missing"
+export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp)
+# shellcheck disable=SC2086  # one word per package
+if ! { apt-get update -q && apt-get install -y -q --no-install-recommends \
+  -o Dpkg::Use-Pty=0 -o APT::Color=0 $missing; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  rm -f "$log"
+  echo "Installing the packages failed (the whole log ended as above)." >&2
+  exit 1
+fi
+rm -f "$log"
+echo "Installed."

@@ -1,9 +1,8 @@
 #include "dialogue/prompts.h"
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
-#include "phases/key_check.h"
+#include "dialogue/title_screen.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/file_names.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr int kErrorForeground = 132;  // red, blinking
 constexpr int kTextForeground = 0;     // black
-
-constexpr std::string_view kDataFileExtension = ".dat";
 
 constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
 constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
@@ -59,14 +56,16 @@ bool TryCreateDataFile(TTextFile& file) {
 
 }  // namespace
 
+std::string DataFileName(const std::string& name) {
+  return name + ".dat";
+}
+
 void AskDataFileName(std::string& name, TTextFile& file) {
   do {
     ConWrite(kFileNamePrompt);
     name = ReadText255(Input);
     ReadLn(Input);
-    std::string fileName = name;
-    fileName += kDataFileExtension;
-    Assign(file, fileName);
+    Assign(file, DataFileName(name));
   } while (!TryCreateDataFile(file));
 }
 

@@ -1,10 +1,11 @@
 #include "phases/base_data.h"
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
 #include "phases/numbered_loop.h"
 #include "phases/upcase.h"
 #include "platform/console.h"
@@ -16,14 +17,12 @@ namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
 constexpr auto kRandomQuestion = Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ");
-constexpr char kSeparator = '\xB1';  // ▒
 
 // Screen columns of one element line: counter, name, address, phone.
 constexpr int kCounterWidth = 5;
 constexpr int kNameWidth = 25;
 constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
-constexpr int kCountWidth = 9;
 
 void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
@@ -32,7 +31,7 @@ void WriteField(const String40& field, int width, bool lastOnLine, TSite caller 
   if (lastOnLine)
     ConWriteLn();
   else
-    ConWriteChar(kSeparator);
+    ConWriteChar(kListingSeparator);
   CheckIO(caller);
 }
 
@@ -48,7 +47,7 @@ void GenerateBaseData() {
 
   WriteLine(BaseFile, ElementCount);
   CheckIO();
-  ConWriteInt(ElementCount, kCountWidth);
+  ConWriteInt(ElementCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 

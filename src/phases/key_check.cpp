@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "phases/key_counter.h"
 #include "platform/console.h"
 #include "platform/cp852.h"

@@ -13,12 +13,11 @@
 namespace {
 
 constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
-constexpr char kDataSuffix[] = ".dat";
 
 // Copies every line of the file bound to name + ".dat" to the merged file.
 // Its tests are located at the caller's statement.
 void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite caller = {}) {
-  Assign(from, name + kDataSuffix);
+  Assign(from, DataFileName(name));
   Reset(from);
   CheckIO(caller);
   for (;;) {

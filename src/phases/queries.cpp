@@ -1,10 +1,11 @@
 #include "phases/queries.h"
 
-#include "dialogue/main_sequence.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/listing.h"
 #include "phases/numbered_loop.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések generálása");
-constexpr char kSeparator = '\xB1';  // ▒
-constexpr int kCountWidth = 9;
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
@@ -52,7 +51,7 @@ void GenerateQueries() {
 
   WriteLine(QueryFile, QueryCount);
   CheckIO();
-  ConWriteInt(QueryCount, kCountWidth);
+  ConWriteInt(QueryCount, kListingCountWidth);
   ConWriteLn();
   CheckIO();
 
@@ -74,7 +73,7 @@ void GenerateQueries() {
     WriteLine(QueryFile, key);
     CheckIO();
     ConWrite(key, kKeyWidth);
-    ConWriteChar(kSeparator);
+    ConWriteChar(kListingSeparator);
     CheckIO();
   });
 

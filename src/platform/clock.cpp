@@ -2,7 +2,9 @@
 
 #include <ctime>
 
-void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
+namespace {
+
+void HostTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -11,4 +13,16 @@ void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
   minute = local.tm_min;
   second = local.tm_sec;
   hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+}
+
+TClock gClock = HostTimeOfDay;
+
+}  // namespace
+
+void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
+  gClock(hour, minute, second, hundredths);
+}
+
+void SetClock(TClock clock) {
+  gClock = clock ? clock : HostTimeOfDay;
 }

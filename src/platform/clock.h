@@ -3,3 +3,8 @@
 
 // The local time of day: hour 0..23, minute 0..59, second 0..59 and hundredths 0..99.
 void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths);
+
+// A clock GetTimeOfDay reads instead of the host's, so that a test can set the time.
+using TClock = void (*)(int& hour, int& minute, int& second, int& hundredths);
+// Installs clock; nullptr puts the host's clock back.
+void SetClock(TClock clock);

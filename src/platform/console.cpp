@@ -24,6 +24,7 @@ void WriteItem(const char* bytes, size_t n, int width) {
   if (InOutRes == 0) {
     int pad = width > static_cast<int>(n) ? width - static_cast<int>(n) : 0;
     WritePadded(Screen, pad, bytes, n, TextAttribute);
+    gBackend->Written(std::string_view(bytes, n), width);
     gBackend->ScreenChanged(Screen);
   }
   CheckBreak();
@@ -38,10 +39,6 @@ void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute) 
   PendingScanCode = 0;
   BreakPressed = 0;
   InitScreen(Screen, rows, StartupAttribute);
-}
-
-TConsoleBackend* ConsoleBackend() {
-  return gBackend;
 }
 
 // ---- Attributes ----

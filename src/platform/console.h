@@ -23,6 +23,12 @@ struct TConsoleBackend {
   virtual int ReadKey(const TScreen& screen) = 0;
   // Called after every write statement; may redraw (at most every so often).
   virtual void ScreenChanged(const TScreen&) {}
+  // The bytes of each write statement and the width they were written in,
+  // before ScreenChanged: the text as written, not yet wrapped or scrolled.
+  virtual void Written(std::string_view bytes, int width) {
+    (void)bytes;
+    (void)width;
+  }
   // Shows the screen now.
   virtual void Flush(const TScreen&) {}
   virtual void Pause(int tenths) { (void)tenths; }
@@ -42,7 +48,6 @@ extern volatile std::sig_atomic_t BreakPressed;
 // Starts the console on a backend: a screen of the given height, all blank in
 // the start-up attribute (blink bit cleared), which becomes TextAttribute.
 void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute);
-TConsoleBackend* ConsoleBackend();
 
 // ---- Attributes ----
 void SetForeground(int c);

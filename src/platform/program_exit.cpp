@@ -77,6 +77,10 @@ void SetExitHandler(TExitHandler handler) {
   gHandler = handler ? handler : DefaultExit;
 }
 
+TExitHandler CurrentExitHandler() {
+  return gHandler;
+}
+
 void ExitProgram(int code, std::string_view report) {
   gHandler(code, report);
   DefaultExit(code, report);  // a handler that returned still ends the run

@@ -14,6 +14,7 @@ inline constexpr int kExitBreak = 255;
 // descriptor 1 and calls _exit, so no destructor runs and no file is flushed).
 using TExitHandler = void (*)(int code, std::string_view report);
 void SetExitHandler(TExitHandler handler);
+TExitHandler CurrentExitHandler();
 
 [[noreturn]] void ExitProgram(int code, std::string_view report = {});
 

@@ -10,7 +10,8 @@
 
 // Thrown when the program waits for a key the script does not have.
 struct TScriptExhausted : std::runtime_error {
-  TScriptExhausted() : std::runtime_error("the program waited for a key the script does not have") {}
+  TScriptExhausted()
+      : std::runtime_error("the program waited for a key the script does not have") {}
 };
 
 struct TScriptedConsole : TConsoleBackend {

@@ -7,8 +7,9 @@
 //   - at the end, after endwin, the terminal's cup sequence that puts the
 //     cursor where the model's cursor is, so that the shell prompt (or the
 //     run-time error report) follows the program's last line;
-//   - after a crash signal, from the handler: the modes found at start,
-//     then ESC [ 0 m (attributes off), ESC [ ? 25 h (cursor on) and CR LF.
+//   - after a signal that ends the process, from its handler: the modes
+//     found at start, then ESC [ 0 m (attributes off), ESC [ ? 25 h (cursor
+//     on) and CR LF.
 // Terminal modes: cbreak, no echo, no CR/NL translation, keypad keys, and
 // through termios no flow control (Ctrl-S and Ctrl-Q are keys), no IEXTEN
 // (Ctrl-V and Ctrl-O are keys), no quit character (Ctrl-\ is a key); ISIG
@@ -24,7 +25,6 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +34,10 @@
 
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_colours.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_signals.h"
 
 // Last: <term.h> defines macros with short names (lines, columns, tab ...).
 #include <curses.h>
@@ -52,17 +54,13 @@ constexpr int kMaxStatementsPerClockRead = 32;
 constexpr int kStartupAttribute = 0x07;  // a terminal cannot tell the cell under the cursor
 constexpr int kDefaultRows = 25;
 constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
-constexpr int kExitTerminalGone = 128 + SIGHUP;
 
 // ---- State ----
 
 FILE* gTty = nullptr;
 int gTtyFd = -1;
-termios gFoundModes;  // as the terminal was found, for the crash handler
+termios gFoundModes;  // as the terminal was found, for the signal handlers
 bool gStarted = false;
-
-volatile std::sig_atomic_t gTerminateSignal = 0;  // SIGTERM or SIGHUP arrived
-volatile std::sig_atomic_t gContinued = 0;        // SIGCONT: modes and screen to restore
 
 // How each code page 852 byte is drawn: a character, plus A_ALTCHARSET when it
 // comes from the line-drawing set.
@@ -88,13 +86,12 @@ timespec gLastClockRead{};
 int gStatementsPerClockRead = 1;
 int gStatementsToClockRead = 1;
 
-// The last blocking read was interrupted by a signal.
-bool gAfterInterrupt = false;
-
-// A key read after an Esc that turned out to start no Alt key.
+// An input read after an Esc that turned out to start no Alt key.
 bool gHavePushedKey = false;
-int gPushedResult = ERR;
-wint_t gPushedChar = 0;
+int gPushedInput = 0;
+
+// The bytes of a character that has begun to arrive.
+TCharacterBytes gCharacterBytes;
 
 int PutToTty(int c) {
   return putc(c, gTty);
@@ -103,46 +100,6 @@ int PutToTty(int c) {
 const char* TerminalString(const char* capability) {
   char* s = tigetstr(capability);
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
-// ---- Signals ----
-
-void OnBreak(int) {
-  BreakPressed = 1;
-}
-void OnTerminate(int sig) {
-  gTerminateSignal = sig;
-}
-void OnContinue(int) {
-  gContinued = 1;
-}
-
-void OnCrash(int sig) {
-  static const char kReset[] = "\033[0m\033[?25h\r\n";
-  tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
-  ssize_t ignored = write(gTtyFd, kReset, sizeof kReset - 1);
-  (void)ignored;
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void Handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;  // no SA_RESTART: a key wait must end when one comes
-  sigaction(sig, &sa, nullptr);
-}
-
-// Before newterm: ncurses leaves alone the signals that have a handler.
-// SIGTSTP and SIGWINCH stay with ncurses (suspend, and KEY_RESIZE).
-void InstallSignalHandlers() {
-  Handle(SIGINT, OnBreak, 0);
-  Handle(SIGTERM, OnTerminate, 0);
-  Handle(SIGHUP, OnTerminate, 0);
-  Handle(SIGCONT, OnContinue, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-    Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 // ---- Drawing ----
@@ -172,47 +129,23 @@ void BuildGlyphs() {
   }
 }
 
-// PC colour order (blue 1, red 4) onto the terminal's (red 1, blue 4).
-constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// 16 colours: pair 1 + bg * 16 + fg for every combination. 8 colours: bright
-// foregrounds are bold, pair bg * 8 + fg; pair 0 is fixed (the terminal's
-// default colours), so bright black on black uses it, and invisible text
-// (foreground = background) is a blank on another pair. No colours: a light
-// background is reverse video, bright is bold.
+// Colour pairs defined for the terminal's colours, and every attribute byte's
+// pair and video attributes.
 void BuildColours() {
-  enum { kMono, kEight, kSixteen } mode = kMono;
-  if (has_colors() && start_color() == OK) {
-    use_default_colors();  // also keeps endwin from clearing the last line
-    if (COLORS >= 16 && COLOR_PAIRS > 128)
-      mode = kSixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-      mode = kEight;
-  }
-  if (mode == kSixteen) {
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + bg * 16 + fg),
-                  static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)), kTerminalColour[bg]);
-  } else if (mode == kEight) {
-    for (int pair = 1; pair < 64; ++pair)
-      init_pair(static_cast<short>(pair), kTerminalColour[pair & 7], kTerminalColour[pair >> 3]);
+  bool started = has_colors() && start_color() == OK;
+  if (started) use_default_colors();  // also keeps endwin from clearing the last line
+  TColourMode mode = ChooseColourMode(started, started ? COLORS : 0, started ? COLOR_PAIRS : 0);
+  for (int pair = 1; pair <= PairCount(mode); ++pair) {
+    TPairColours colours = PairColours(mode, pair);
+    init_pair(static_cast<short>(pair), colours.Fg, colours.Bg);
   }
   for (int attr = 0; attr < 256; ++attr) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-    TColour& c = gColours[attr];
-    c = {(attr & 0x80) ? A_BLINK : A_NORMAL, 0, false};
-    if (mode == kSixteen) {
-      c.Pair = static_cast<short>(1 + bg * 16 + fg);
-      continue;
-    }
-    c.Hidden = fg == bg;
-    if (fg & 8) c.Attrs |= A_BOLD;
-    if (mode == kEight)
-      c.Pair = static_cast<short>(c.Hidden ? bg * 8 + ((bg + 1) & 7) : bg * 8 + (fg & 7));
-    else if (bg != 0)
-      c.Attrs |= A_REVERSE;
+    TCellColour c = CellColour(mode, static_cast<uint8_t>(attr));
+    attr_t attrs = A_NORMAL;
+    if (c.Bold) attrs |= A_BOLD;
+    if (c.Blink) attrs |= A_BLINK;
+    if (c.Reverse) attrs |= A_REVERSE;
+    gColours[attr] = {attrs, c.Pair, c.Hidden};
   }
 }
 
@@ -265,99 +198,101 @@ void RepaintAll() {
 // Acts on SIGTERM, SIGHUP (the run ends) and SIGCONT (modes and screen back:
 // after kill -STOP, the shell has put its own modes in place).
 void HandleSignalFlags() {
-  if (gTerminateSignal) ExitProgram(128 + gTerminateSignal);
-  if (gContinued) {
-    gContinued = 0;
+  if (int sig = TerminateSignal()) ExitProgram(128 + sig);
+  if (TakeContinued()) {
     reset_prog_mode();
     RepaintAll();
   }
 }
 
 // ---- Keys ----
+// Input is read only once it has arrived (the wait is TSignalsHeld::Wait),
+// through ncurses with keypad decoding, a byte or a key code at a time; the
+// bytes of characters are decoded here, so that one that is no character is
+// dropped instead of stopping the keyboard.
 
-// The next input (a pushed-back one first); ERR with errno when none came.
-int ReadInput(wint_t& ch) {
+constexpr int kNoInput = -3;    // nothing has arrived
+constexpr int kInputGone = -4;  // the terminal is gone
+
+// What has arrived (a pushed-back input first): a byte, a key code, or
+// kNoInput or kInputGone.
+int ReadArrived() {
   if (gHavePushedKey) {
     gHavePushedKey = false;
-    ch = gPushedChar;
-    return gPushedResult;
+    return gPushedInput;
   }
   errno = 0;
-  return wget_wch(stdscr, &ch);
+  int input = wgetch(stdscr);
+  if (input != ERR) return input;
+  return errno == EIO ? kInputGone : kNoInput;
 }
 
-// Input that has already arrived, without waiting.
-int ReadInputAtOnce(wint_t& ch) {
-  nodelay(stdscr, TRUE);
-  errno = 0;
-  int result = wget_wch(stdscr, &ch);
-  if (result == ERR && errno == EINTR) gAfterInterrupt = true;
-  nodelay(stdscr, FALSE);
-  return result;
-}
-
-void PushBack(int result, wint_t ch) {
+void PushBack(int input) {
   gHavePushedKey = true;
-  gPushedResult = result;
-  gPushedChar = ch;
+  gPushedInput = input;
 }
 
 // After an Esc: the Alt form of the key that came with it, nothing for the
 // rest of an escape sequence ncurses does not know, otherwise Esc itself.
 int ReadAfterEscape() {
-  wint_t next;
-  int result = ReadInputAtOnce(next);
-  if (result == ERR) return 27;
-  if (result == OK && next == '[') {
+  int next = ReadArrived();
+  if (next == kNoInput) return 27;
+  if (next == kInputGone) return next;
+  if (next == '[') {
     // A control sequence: parameter and intermediate bytes up to a final one.
-    while ((result = ReadInputAtOnce(next)) == OK && next >= 0x20 && next < 0x40) {
+    while ((next = ReadArrived()) >= 0x20 && next < 0x40) {
     }
-    if (result != ERR && !(result == OK && next >= 0x40 && next < 0x7F)) PushBack(result, next);
+    if (next == kInputGone) return next;
+    if (next != kNoInput && !(next >= 0x40 && next < 0x7F)) PushBack(next);
     return kIgnoredKey;
   }
-  if (result == OK && next == 'O') {
-    wint_t final;
-    if (ReadInputAtOnce(final) == ERR) return DecodeAltCharacter('O');
-    return kIgnoredKey;
+  if (next == 'O') {
+    int final = ReadArrived();
+    if (final == kNoInput) return DecodeAltCharacter('O');
+    return final == kInputGone ? final : kIgnoredKey;
   }
-  if (result == OK) {
-    int alt = DecodeAltCharacter(next);
+  if (next < KEY_MIN) {
+    int alt = DecodeAltCharacter(static_cast<char32_t>(next));
     if (alt != kIgnoredKey) return alt;
   }
-  PushBack(result, next);
+  PushBack(next);
   return 27;
+}
+
+// The next key of what has arrived: a key, kIgnoredKey (input that is no
+// key, or part of a character), kNoInput or kInputGone.
+int ReadArrivedKey() {
+  int input = ReadArrived();
+  if (input == kNoInput || input == kInputGone) return input;
+  if (input >= KEY_MIN) {
+    gCharacterBytes.Count = 0;  // a key breaks off a character
+    if (input == KEY_RESIZE) {
+      RepaintAll();
+      return kIgnoredKey;
+    }
+    return DecodeKeyCode(input);
+  }
+  char32_t ch;
+  if (!AddCharacterByte(gCharacterBytes, static_cast<unsigned char>(input), ch)) return kIgnoredKey;
+  return ch == 27 ? ReadAfterEscape() : DecodeCharacter(ch);
 }
 
 // ---- The console backend ----
 
 struct TTerminalConsole : TConsoleBackend {
+  // Signals are held from the flag checks to the wait, so none that comes
+  // in between waits for the next key.
   int ReadKey(const TScreen& screen) override {
+    TSignalsHeld held;
     for (;;) {
       HandleSignalFlags();
       DrawIfChanged(screen);
       if (BreakPressed) return kNoKey;
-      wint_t ch;
-      int result = ReadInput(ch);
-      if (result == ERR) {
-        // ncurses queues the ERR of an interrupted read and hands it out once
-        // more on the next call.
-        bool stale = gAfterInterrupt;
-        gAfterInterrupt = errno == EINTR;
-        if (gAfterInterrupt || stale) continue;
-        ExitProgram(kExitTerminalGone);  // a blocking read failed: the terminal is gone
-      }
-      gAfterInterrupt = false;
-      int key;
-      if (result == KEY_CODE_YES) {
-        if (ch == KEY_RESIZE) {
-          RepaintAll();
-          continue;
-        }
-        key = DecodeKeyCode(static_cast<int>(ch));
-      } else {
-        key = ch == 27 ? ReadAfterEscape() : DecodeCharacter(static_cast<char32_t>(ch));
-      }
-      if (key != kIgnoredKey) return key;
+      int key = ReadArrivedKey();
+      if (key == kInputGone) ExitProgram(kExitTerminalGone);
+      if (key == kNoInput && held.Wait(gTtyFd, -1) == TSignalsHeld::kGone)
+        ExitProgram(kExitTerminalGone);
+      if (key >= 0) return key;
     }
   }
 
@@ -378,18 +313,27 @@ struct TTerminalConsole : TConsoleBackend {
     DrawIfChanged(screen);
   }
 
+  // Ends early for the break key; the other signals are acted on meanwhile.
   void Pause(int tenths) override {
-    timespec left{tenths / 10, (tenths % 10) * 100'000'000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    TSignalsHeld held;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
       if (BreakPressed) return;
       HandleSignalFlags();
       DrawIfChanged(Screen);
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long left = tenths * 100L - NanosecondsSince(start, now) / 1'000'000L;
+      if (left <= 0) return;
+      held.Wait(-1, static_cast<int>(left));
     }
   }
 
   void DiscardKeys() override {
     flushinp();
     gHavePushedKey = false;
+    gCharacterBytes.Count = 0;
   }
 };
 
@@ -448,6 +392,7 @@ void SetModes() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // reads come after the wait has seen input
   termios modes;
   if (tcgetattr(gTtyFd, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
@@ -465,6 +410,13 @@ int CapabilityKeyCode(const char* capability) {
   if (s == nullptr || *s == '\0') return 0;
   int code = key_defined(s);
   return code > 0 ? code : 0;
+}
+
+// The sequences common terminals send, whatever the terminal's entry says:
+// the table's meaning wins where the entry has the same sequence for another
+// key (rxvt's Ctrl-F1, ESC [ 11 ^, is its "F23").
+void DefineSequence(const char* sequence, int code) {
+  define_key(sequence, code);
 }
 
 // Whether the terminal type is one to run on; asked before newterm, which
@@ -523,7 +475,7 @@ bool StartTerminal(std::string& failure) {
     return false;
   }
   setvbuf(gTty, nullptr, _IOFBF, 8192);
-  InstallSignalHandlers();
+  InstallSignalHandlers(gTtyFd, gFoundModes);
   use_tioctl(TRUE);  // the window size from the terminal, not exported LINES/COLUMNS
   if (newterm(nullptr, gTty, gTty) == nullptr) {
     failure = "cannot start the terminal";
@@ -535,6 +487,7 @@ bool StartTerminal(std::string& failure) {
   BuildColours();
   BuildGlyphs();
   BindCapabilityKeys(CapabilityKeyCode);
+  ForEachKnownSequence(DefineSequence);
   StartConsole(&gConsole, TerminalRows(), kStartupAttribute);
   SetExitHandler(EndRun);
   return true;

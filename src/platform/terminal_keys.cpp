@@ -3,6 +3,8 @@
 #include <curses.h>
 
 #include <array>
+#include <cwchar>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -195,6 +197,77 @@ constexpr TAltRow kAltRows[] = {
     {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}, {"-=", 130},
 };
 
+// ---- Sequences terminals send ----
+// terminfo knows one sequence per key, but terminals send others as well
+// (tmux sends Home as ESC [ 1 ~ under TERM=xterm-256color, whose entry says
+// ESC O H). These are the sequences of xterm, VT220, rxvt, the Linux console,
+// screen and tmux, each added to what the terminal's entry knows.
+//
+// A row is either one literal sequence, or a key with the forms of its
+// family: xterm's CSI Final and SS3 Final (the two cursor-key modes), and
+// CSI 1 ; m Final with modifiers; VT220's CSI Number ~ and CSI Number ; m ~;
+// rxvt's CSI Number $ (Shift), ^ (Ctrl) and @ (Ctrl-Shift). Modifier m is 2
+// Shift, 3 Alt, 4 Alt-Shift, 5 Ctrl, 6 Ctrl-Shift; as on a PC, Shift adds
+// nothing to a key that has a Ctrl or Alt form. Ctrl-Alt (7, 8) has no PC code.
+struct TSequenceRow {
+  const char* Literal;              // the row's one sequence, or nullptr for a key with forms
+  char Final;                       // xterm forms (0: none)
+  bool CsiFinal;                    // the CSI Final form too (F1-F4 have SS3 Final only)
+  int Number;                       // VT220 and rxvt forms (0: none)
+  uint8_t Plain, Shift, Ctrl, Alt;  // PC scan codes (0: no such key)
+};
+
+constexpr TSequenceRow kSequenceTable[] = {
+    // Cursor keys: CSI A, SS3 A, CSI 1 ; 5 A ...
+    {nullptr, 'A', true, 0, 72, 72, 141, 152},  // Up
+    {nullptr, 'B', true, 0, 80, 80, 145, 160},  // Down
+    {nullptr, 'C', true, 0, 77, 77, 116, 157},  // Right
+    {nullptr, 'D', true, 0, 75, 75, 115, 155},  // Left
+    // Home and End: xterm CSI H / SS3 H, VT220 Find (1) and Select (4).
+    {nullptr, 'H', true, 1, 71, 71, 119, 151},
+    {nullptr, 'F', true, 4, 79, 79, 117, 159},
+    {nullptr, 'E', true, 0, 76, 76, 0, 0},  // the keypad's centre key
+    // Editing keys.
+    {nullptr, 0, false, 2, 82, 82, 146, 162},  // Insert
+    {nullptr, 0, false, 3, 83, 83, 147, 163},  // Delete
+    {nullptr, 0, false, 5, 73, 73, 132, 153},  // Page Up
+    {nullptr, 0, false, 6, 81, 81, 118, 161},  // Page Down
+    {nullptr, 0, false, 7, 71, 71, 119, 151},  // rxvt Home
+    {nullptr, 0, false, 8, 79, 79, 117, 159},  // rxvt End
+    // Function keys: F1-F4 as SS3 P..S (xterm) and CSI 11 ~ .. 14 ~ (rxvt),
+    // F5 onwards as CSI 15 ~ .. 24 ~.
+    {nullptr, 'P', false, 11, 59, 84, 94, 104},
+    {nullptr, 'Q', false, 12, 60, 85, 95, 105},
+    {nullptr, 'R', false, 13, 61, 86, 96, 106},
+    {nullptr, 'S', false, 14, 62, 87, 97, 107},
+    {nullptr, 0, false, 15, 63, 88, 98, 108},
+    {nullptr, 0, false, 17, 64, 89, 99, 109},
+    {nullptr, 0, false, 18, 65, 90, 100, 110},
+    {nullptr, 0, false, 19, 66, 91, 101, 111},
+    {nullptr, 0, false, 20, 67, 92, 102, 112},
+    {nullptr, 0, false, 21, 68, 93, 103, 113},
+    {nullptr, 0, false, 23, 133, 135, 137, 139},
+    {nullptr, 0, false, 24, 134, 136, 138, 140},
+    // The Linux console: F1-F5, and the keypad's centre key.
+    {"\033[[A", 0, false, 0, 59, 0, 0, 0},
+    {"\033[[B", 0, false, 0, 60, 0, 0, 0},
+    {"\033[[C", 0, false, 0, 61, 0, 0, 0},
+    {"\033[[D", 0, false, 0, 62, 0, 0, 0},
+    {"\033[[E", 0, false, 0, 63, 0, 0, 0},
+    {"\033[G", 0, false, 0, 76, 0, 0, 0},
+    // rxvt: Shift with a cursor key (the cursor key), Ctrl with one.
+    {"\033[a", 0, false, 0, 72, 0, 0, 0},
+    {"\033[b", 0, false, 0, 80, 0, 0, 0},
+    {"\033[c", 0, false, 0, 77, 0, 0, 0},
+    {"\033[d", 0, false, 0, 75, 0, 0, 0},
+    {"\033Oa", 0, false, 0, 141, 0, 0, 0},
+    {"\033Ob", 0, false, 0, 145, 0, 0, 0},
+    {"\033Oc", 0, false, 0, 116, 0, 0, 0},
+    {"\033Od", 0, false, 0, 115, 0, 0, 0},
+    // Shift-Tab.
+    {"\033[Z", 0, false, 0, 15, 0, 0, 0},
+};
+
 constexpr int Extended(int scanCode) {
   return kExtendedKey + scanCode;
 }
@@ -202,6 +275,8 @@ constexpr int Extended(int scanCode) {
 }  // namespace
 
 int DecodeKeyCode(int code) {
+  if (code >= kSequenceKeyCode && code < kSequenceKeyCode + 256)
+    return code == kSequenceKeyCode ? kIgnoredKey : Extended(code - kSequenceKeyCode);
   if (code == KEY_BACKSPACE) return 8;
   if (code == KEY_ENTER) return 13;
   size_t bound = 0;
@@ -223,6 +298,24 @@ int DecodeCharacter(char32_t ch) {
   return code < 0 ? kIgnoredKey : code;
 }
 
+bool AddCharacterByte(TCharacterBytes& pending, unsigned char byte, char32_t& ch) {
+  for (;;) {
+    if (pending.Count == static_cast<int>(sizeof pending.Bytes)) pending.Count = 0;
+    pending.Bytes[pending.Count++] = static_cast<char>(byte);
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, pending.Bytes, static_cast<size_t>(pending.Count), &state);
+    if (n == static_cast<size_t>(-2)) return false;  // more bytes to come
+    int had = pending.Count;
+    pending.Count = 0;
+    if (n != static_cast<size_t>(-1)) {
+      ch = static_cast<char32_t>(wc);
+      return true;
+    }
+    if (had == 1) return false;  // the byte alone is no character
+  }
+}
+
 int DecodeAltCharacter(char32_t ch) {
   if (ch == 0 || ch >= 0x80) return kIgnoredKey;
   char key = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - ('a' - 'A') : ch);
@@ -236,4 +329,32 @@ void BindCapabilityKeys(int (*lookup)(const char* capability)) {
   size_t bound = 0;
   for (const TKeyRow& row : kKeyTable)
     if (row.Capability != nullptr) gBoundCodes[bound++] = lookup ? lookup(row.Capability) : 0;
+}
+
+void ForEachKnownSequence(void (*define)(const char* sequence, int code)) {
+  auto give = [define](const std::string& sequence, uint8_t scanCode) {
+    if (scanCode != 0) define(sequence.c_str(), kSequenceKeyCode + scanCode);
+  };
+  for (const TSequenceRow& row : kSequenceTable) {
+    if (row.Literal != nullptr) {
+      give(row.Literal, row.Plain);
+      continue;
+    }
+    // The codes of modifiers 2 to 6 (Shift, Alt, Alt-Shift, Ctrl, Ctrl-Shift).
+    const uint8_t modified[] = {row.Shift, row.Alt, row.Alt, row.Ctrl, row.Ctrl};
+    if (row.Final != 0) {
+      std::string final(1, row.Final);
+      if (row.CsiFinal) give("\033[" + final, row.Plain);
+      give("\033O" + final, row.Plain);
+      for (int m = 2; m <= 6; ++m) give("\033[1;" + std::to_string(m) + final, modified[m - 2]);
+    }
+    if (row.Number != 0) {
+      std::string csi = "\033[" + std::to_string(row.Number);
+      give(csi + "~", row.Plain);
+      for (int m = 2; m <= 6; ++m) give(csi + ";" + std::to_string(m) + "~", modified[m - 2]);
+      give(csi + "$", row.Shift);
+      give(csi + "^", row.Ctrl);
+      give(csi + "@", row.Ctrl);
+    }
+  }
 }

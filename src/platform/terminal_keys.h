@@ -19,6 +19,17 @@ int DecodeKeyCode(int code);
 // 3), anything else as its code page 852 code.
 int DecodeCharacter(char32_t ch);
 
+// The bytes of a typed character read so far, in the locale's encoding.
+struct TCharacterBytes {
+  char Bytes[8];
+  int Count = 0;
+};
+// Adds one typed byte. True, with ch, when it completes a character. A byte
+// sequence that is no character of the encoding (a stray 0xE1 under UTF-8,
+// any byte above 0x7F under the C locale) is dropped; when it broke off only
+// at this byte, the byte itself starts the next character.
+bool AddCharacterByte(TCharacterBytes& pending, unsigned char byte, char32_t& ch);
+
 // The character that came right after an Esc: the Alt form of that key
 // (Alt-letters, Alt-digits, Alt-minus and Alt-equals), or kIgnoredKey when
 // the pair is no Alt key (then Esc and the character are two keys).
@@ -30,3 +41,13 @@ int DecodeAltCharacter(char32_t ch);
 // the terminal has no such key. Binds every such key of the table; a later
 // call replaces the bindings.
 void BindCapabilityKeys(int (*lookup)(const char* capability));
+
+// The key codes of the sequences the adapter adds itself: kSequenceKeyCode
+// plus the PC scan code, far above every code ncurses gives out.
+inline constexpr int kSequenceKeyCode = 0x4000;
+
+// Calls define with every sequence that common terminals (xterm in both
+// cursor-key modes, VT220, rxvt, the Linux console, screen, tmux) send for a
+// cursor, editing or function key, and the key code that DecodeKeyCode turns
+// into the key's scan code.
+void ForEachKnownSequence(void (*define)(const char* sequence, int code));

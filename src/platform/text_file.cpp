@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "platform/number_syntax.h"
 
@@ -22,6 +23,8 @@ constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
+
+TFileEncoding gFileEncoding = TFileEncoding::Cp852;
 
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
@@ -83,15 +86,44 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   f.Mode = mode;
 }
 
+// The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
+size_t EncodeUtf8Block(const unsigned char* bytes, size_t n, char* out) {
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) k += Cp852CharToUtf8(bytes[i], out + k);
+  return k;
+}
+
+// The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
+// in place. A character cut by the end of the block is given back to the
+// file, to be read with the next block (unless it is all the block holds:
+// the file ends inside it); a byte that is not UTF-8 is kept as it is.
+size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
+  std::string_view in(reinterpret_cast<const char*>(bytes), n);
+  size_t out = 0;
+  while (!in.empty()) {
+    TUtf8Char c = DecodeUtf8Char(in);
+    if (c.Length == 0 && out > 0 && lseek(fd, -static_cast<off_t>(in.size()), SEEK_CUR) >= 0) break;
+    bytes[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
+    in.remove_prefix(c.Length > 0 ? static_cast<size_t>(c.Length) : 1);
+  }
+  return out;
+}
+
 // Writes the buffered bytes in one write(); fewer bytes written is a full disk.
 void WriteBuffer(TTextFile& f) {
   if (f.BufPos == 0) return;
   size_t want = static_cast<size_t>(f.BufPos);
   f.BufPos = 0;
   if (f.Fd < 0) return;
+  const void* bytes = f.Buf;
+  char utf8[3 * TTextFile::kBufSize];
+  if (gFileEncoding == TFileEncoding::Utf8) {
+    want = EncodeUtf8Block(f.Buf, want, utf8);
+    bytes = utf8;
+  }
   ssize_t n;
   do {
-    n = write(f.Fd, f.Buf, want);
+    n = write(f.Fd, bytes, want);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     SetIOError(IOErrorFromErrno(errno));
@@ -141,6 +173,8 @@ bool RefillBuffer(TTextFile& f) {
   // A pipe or a device may still give more after an empty read; a regular
   // file is at its end.
   if (n == 0) f.AtEnd = IsRegularFile(f.Fd);
+  if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
+    n = static_cast<ssize_t>(DecodeUtf8Block(f.Fd, f.ReadBlock.get(), static_cast<size_t>(n)));
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
@@ -234,6 +268,10 @@ void PutInt(TTextFile& f, long long n) {
 
 }  // namespace
 
+void SetFileEncoding(TFileEncoding encoding) {
+  gFileEncoding = encoding;
+}
+
 TTextFile::~TTextFile() {
   if (Fd >= 0) close(Fd);
 }
@@ -248,10 +286,6 @@ std::string HostFileName(const TTextFile& f) {
 
 void Reset(TTextFile& f) {
   OpenFile(f, O_RDONLY | O_NONBLOCK, TFileMode::Input);
-}
-
-void Rewrite(TTextFile& f) {
-  OpenFile(f, O_WRONLY | O_CREAT | O_TRUNC, TFileMode::Output);
 }
 
 void CreateNew(TTextFile& f) {
@@ -271,18 +305,6 @@ void Close(TTextFile& f) {
 }
 
 // ---- Writing ----
-
-void WriteText(TTextFile& f, std::string_view text) {
-  if (ReadyForOutput(f)) PutBytes(f, text.data(), text.size());
-}
-
-void WriteInt(TTextFile& f, long long n) {
-  if (ReadyForOutput(f)) PutInt(f, n);
-}
-
-void WriteLn(TTextFile& f) {
-  if (ReadyForOutput(f)) PutBytes(f, "\r\n", 2);
-}
 
 void WriteLine(TTextFile& f, std::string_view text) {
   if (!ReadyForOutput(f)) return;

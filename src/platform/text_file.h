@@ -43,6 +43,13 @@ struct TTextFile {
   ~TTextFile();
 };
 
+// The encoding of the texts in disk files: the code page 852 bytes as they
+// are (the default), or the same texts in UTF-8, translated on their way to
+// and from the disk. Line ends and digits are the same bytes in both. The
+// keyboard is not a disk file.
+enum class TFileEncoding : uint8_t { Cp852, Utf8 };
+void SetFileEncoding(TFileEncoding encoding);
+
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);
 // The host's name of the bound file: its UTF-8 form.
@@ -50,8 +57,6 @@ std::string HostFileName(const TTextFile& f);
 
 // Opens an existing file for reading from its start.
 void Reset(TTextFile& f);
-// Creates the file empty for writing, truncating one that exists.
-void Rewrite(TTextFile& f);
 // Creates the file empty for writing; fails if any file of that name exists
 // (exclusive create, so a file that appears meanwhile is never truncated).
 void CreateNew(TTextFile& f);
@@ -59,9 +64,6 @@ void CreateNew(TTextFile& f);
 void Close(TTextFile& f);
 
 // ---- Writing ----
-void WriteText(TTextFile& f, std::string_view text);
-void WriteInt(TTextFile& f, long long n);
-void WriteLn(TTextFile& f);
 // One write statement of a line: the text, then CR LF.
 void WriteLine(TTextFile& f, std::string_view text);
 void WriteLine(TTextFile& f, long long n);

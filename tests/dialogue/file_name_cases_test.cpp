@@ -14,18 +14,18 @@
 #include "dialogue/keyboard_input.h"
 #include "dialogue/prompts.h"
 #include "platform/console.h"
-#include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "support/console_fixture.h"
+#include "support/screen_texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
-constexpr auto kFileExists = Cp852("  Ilyen file már van.");
-constexpr auto kBadFileName = Cp852("  Hibás file-név.");
+using cp852::kBadFileName;
+using cp852::kCannotOpen;
+using cp852::kFileExists;
 
 class FileNameCaseTest : public ConsoleTest {
  protected:
@@ -132,7 +132,7 @@ TEST_F(FileNameCaseTest, RefusedNames) {
     int row = RowOf(kCannotOpen);
     ASSERT_GT(row, 0) << c.What;
     EXPECT_EQ(Row(row + 1), std::string(c.Reason)) << c.What;
-    EXPECT_EQ(Row(row + 2), std::string(Cp852("Adat file neve (*.dat):")) + "ok") << c.What;
+    EXPECT_EQ(Row(row + 2), std::string(cp852::kFileNamePrompt) + "ok") << c.What;
     Close(File);
     EXPECT_EQ(fs::is_symlink(fs::symlink_status(typedFile)), link) << c.What;
     if (c.UntouchedExists)

@@ -13,16 +13,17 @@
 #include "platform/io_result.h"
 #include "support/console_fixture.h"
 #include "support/report_check.h"
+#include "support/screen_texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
-constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
-constexpr auto kFileExists = Cp852("  Ilyen file már van.");
-constexpr auto kBadFileName = Cp852("  Hibás file-név.");
-constexpr auto kBaseCountPrompt = Cp852("Elemszám:");
+using cp852::kBadFileName;
+using cp852::kCannotOpen;
+using cp852::kFileExists;
+using cp852::kFileNamePrompt;
+constexpr auto& kBaseCountPrompt = cp852::kElementCountPrompt;
 
 std::string Prompted(std::string_view prompt, std::string_view typed) {
   return std::string(prompt) + std::string(typed);
@@ -60,31 +61,32 @@ struct TCountCase {
 };
 
 const std::string kZeros32(32, '0');
+const std::string kCountRow = kElementCountPrompt;  // UTF-8, as the rows are compared
 
 const TCountCase kCountCases[] = {
     {"zero and negative counts ask again",
      "0\r-5\r3\r",
      3,
-     {"Elemszám:0", "Elemszám:-5", "Elemszám:3", ""}},
+     {kCountRow + "0", kCountRow + "-5", kCountRow + "3", ""}},
     {"an empty line waits for the next without a new prompt",
      "\r  +12\r",
      12,
-     {"Elemszám:", "  +12", ""}},
-    {"hexadecimal", "$1f\r", 31, {"Elemszám:$1f", ""}},
+     {kCountRow, "  +12", ""}},
+    {"hexadecimal", "$1f\r", 31, {kCountRow + "$1f", ""}},
     {"hexadecimal is a 32-bit pattern: $FFFFFFFF is -1",
      "$FFFFFFFF\r$7fffffff\r",
      2147483647,
-     {"Elemszám:$FFFFFFFF", "Elemszám:$7fffffff", ""}},
-    {"a minus before hexadecimal negates it", "-$FFFFFFFF\r", 1, {"Elemszám:-$FFFFFFFF", ""}},
-    {"the rest of the line is discarded", "12 abc\r", 12, {"Elemszám:12 abc", ""}},
+     {kCountRow + "$FFFFFFFF", kCountRow + "$7fffffff", ""}},
+    {"a minus before hexadecimal negates it", "-$FFFFFFFF\r", 1, {kCountRow + "-$FFFFFFFF", ""}},
+    {"the rest of the line is discarded", "12 abc\r", 12, {kCountRow + "12 abc", ""}},
     {"a token ends after 32 bytes: 32 zeros then 7 is 0",
      kZeros32 + "7\r5\r",
      5,
-     {"Elemszám:" + kZeros32 + "7", "Elemszám:5", ""}},
+     {kCountRow + kZeros32 + "7", kCountRow + "5", ""}},
     {"the 33rd byte after a number of 32 bytes is left to the rest of the line",
      kZeros32.substr(1) + "7x\r",
      7,
-     {"Elemszám:" + kZeros32.substr(1) + "7x", ""}},
+     {kCountRow + kZeros32.substr(1) + "7x", ""}},
 };
 
 TEST_F(PromptTest, CountAnswers) {
@@ -131,7 +133,7 @@ TEST_F(PromptTest, CountErrorsOfTheTwoScreensHaveTheirOwnLocations) {
 TEST_F(PromptTest, LowestDecimalCountIsNegativeAndAskedAgain) {
   StartCase("-2147483648\r1\r");
   EXPECT_EQ(AskCount(kBaseCountPrompt), 1);
-  EXPECT_EQ(Cp852ToUtf8(Row(1)), "Elemszám:1");
+  EXPECT_EQ(Cp852ToUtf8(Row(1)), kCountRow + "1");
 }
 
 // ---- Data file names ----
@@ -251,10 +253,9 @@ TEST_F(PromptTest, BaseParameters) {
   ConWrite("left over");
   StartCase("alap\r5\r");
   AskBaseParameters();
-  EXPECT_EQ(Row(0),
-            std::string(19, ' ') + std::string(Cp852("Tábla-input-generálás -- Alap-paraméterek")));
+  EXPECT_EQ(Row(0), std::string(19, ' ') + std::string(cp852::kBaseParametersTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "alap"));
-  EXPECT_EQ(Cp852ToUtf8(Row(2)), "Elemszám:5");
+  EXPECT_EQ(Cp852ToUtf8(Row(2)), kCountRow + "5");
   EXPECT_EQ(BaseFileName, "alap");
   EXPECT_EQ(BaseFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("alap.dat"));
@@ -265,11 +266,10 @@ TEST_F(PromptTest, BaseParameters) {
 TEST_F(PromptTest, QueryParameters) {
   StartCase("keres\r0\r8\r");
   AskQueryParameters();
-  EXPECT_EQ(Row(0), std::string(18, ' ') +
-                        std::string(Cp852("Tábla-input-generálás -- Keresô-paraméterek")));
+  EXPECT_EQ(Row(0), std::string(18, ' ') + std::string(cp852::kQueryTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "keres"));
-  EXPECT_EQ(Row(2), Prompted(Cp852("Lekérdezés-szám:"), "0"));
-  EXPECT_EQ(Row(3), Prompted(Cp852("Lekérdezés-szám:"), "8"));
+  EXPECT_EQ(Row(2), Prompted(cp852::kQueryCountPrompt, "0"));
+  EXPECT_EQ(Row(3), Prompted(cp852::kQueryCountPrompt, "8"));
   EXPECT_EQ(QueryFileName, "keres");
   EXPECT_EQ(QueryFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("keres.dat"));

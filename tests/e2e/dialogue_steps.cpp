@@ -1,5 +1,7 @@
 #include "e2e/dialogue_steps.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,28 @@ namespace {
 
 }  // namespace
 
+void ExpectEventually(TPtyRun& run, const std::function<void()>& checks,
+                      std::chrono::milliseconds timeout) {
+  run.WaitUntil(
+      [&] {
+        ::testing::TestPartResultArray results;
+        {
+          ::testing::ScopedFakeTestPartResultReporter quiet(
+              ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+          checks();
+        }
+        for (int i = 0; i < results.size(); ++i)
+          if (results.GetTestPartResult(i).failed()) return false;
+        return true;
+      },
+      timeout);
+  checks();
+}
+
+std::string_view Shown(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 int CountOnScreen(const TPtyRun& run, std::string_view text) {
   std::string screen = run.ScreenText();
   int n = 0;
@@ -36,7 +60,7 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   run.Type(answers.BaseName + "\r");
   if (auto r = Expect(run, "base parameters", kElementCountPrompt); !r) return r;
   run.Type(std::to_string(answers.Elements) + "\r");
-  if (auto r = Expect(run, "base parameters", kRandomQuestion); !r) return r;
+  if (auto r = Expect(run, "base parameters", Shown(kRandomQuestion)); !r) return r;
   run.Type("n");
   // Every element line holds two separators; of a listing longer than the
   // screen, its start.

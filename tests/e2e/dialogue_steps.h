@@ -7,24 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "e2e/pty_harness.h"
-
-// Screen texts, as the terminal shows them (UTF-8).
-inline constexpr std::string_view kIntroTitle = "Tábla-input-generálás";
-inline constexpr std::string_view kIntroLastLine =
-    "   kivéve az elsô sort, amely a kulcsok száma.)";
-inline constexpr std::string_view kFileNamePrompt = "Adat file neve (*.dat):";
-inline constexpr std::string_view kElementCountPrompt = "Elemszám:";
-inline constexpr std::string_view kRandomQuestion = "\"Teljesen\" véletlen adatgenerálás? (I/.)";
-inline constexpr std::string_view kKeyCheckTitle = "Tábla-input-generálás -- Van-e kulcsismétlôdés";
-inline constexpr std::string_view kAnswerLine = "Van-e kulcsismétlôdés a file-ban?: ";
-inline constexpr std::string_view kQueryTitle = "Tábla-input-generálás -- Keresô-paraméterek";
-inline constexpr std::string_view kQueryCountPrompt = "Lekérdezés-szám:";
-inline constexpr std::string_view kMergeQuestion = "Egyesítsük a file-okat? (I/N):";
-inline constexpr std::string_view kSeparator = "▒";
+#include "support/screen_texts.h"
 
 // What the user answers in a run.
 struct TRunAnswers {
@@ -54,6 +43,16 @@ struct TRunAnswers {
 
 // Every step above in order, up to the end of the run.
 ::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers = {});
+
+// Reads output until checks (expectations and assertions on what the
+// terminal shows) all hold, then runs them once more for real: when they
+// never come to hold within the time, their failures are reported. The wait
+// is for the very condition a test asserts, never for a fixed time.
+void ExpectEventually(TPtyRun& run, const std::function<void()>& checks,
+                      std::chrono::milliseconds timeout = kPatience);
+
+// A text as a terminal row shows it: without its trailing blanks.
+std::string_view Shown(std::string_view text);
 
 // How often text occurs on the screen.
 int CountOnScreen(const TPtyRun& run, std::string_view text);

@@ -29,7 +29,11 @@ TEST(Exit, BreakAtAKeyWait) {
   TPtyRun run;
   ASSERT_TRUE(PassIntroduction(run));
   ASSERT_TRUE(AnswerBaseParameters(run, {}));
-  run.Linger(50ms);
+  // The cursor at the key wait: on the line after the last element.
+  ASSERT_TRUE(run.WaitUntil([&] {
+    VTermPos at = run.Cursor();
+    return at.col == 0 && at.row > 0 && run.Row(at.row - 1).rfind("    3 ", 0) == 0;
+  })) << run.ScreenText();
   VTermPos cursor = run.Cursor();
   run.Ctrl('c');
   ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
@@ -79,9 +83,11 @@ TEST(Exit, TerminationSignals) {
   }
 }
 
-// A crash signal: the modes are put back before the process dies of it.
-TEST(Exit, CrashSignals) {
-  for (int sig : {SIGSEGV, SIGABRT, SIGQUIT}) {
+// Every signal whose default action ends the process, faults and others:
+// the modes are put back before the process dies of it.
+TEST(Exit, SignalsThatEndTheProcess) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGQUIT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU,
+                  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     TPtyRun run;
     ASSERT_TRUE(PassIntroduction(run));
@@ -98,14 +104,15 @@ TEST(Exit, StopAndContinue) {
   TPtyRun run;
   ASSERT_TRUE(run.WaitForText(kIntroLastLine));
   run.Signal(SIGSTOP);
-  run.Linger(50ms);
+  ASSERT_TRUE(run.WaitUntil([&] { return run.Stopped(); }));
   run.SetModes(run.ModesBefore());
   run.Scribble("\033[H\033[2J");
   run.Signal(SIGCONT);
   ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
-  ExpectProgramModes(run.ModesNow());
+  ExpectEventually(run, [&] {
+    EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
+    ExpectProgramModes(run.ModesNow());
+  });
   ASSERT_TRUE(RunWholeDialogue(run));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
@@ -125,10 +132,11 @@ TEST(Exit, SuspendAndResumeUnderAShell) {
   run.Type("fg\r");
   ASSERT_TRUE(run.WaitForTextGone("Stopped")) << run.ScreenText();
   ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
-  EXPECT_EQ(run.Row(17), kIntroLastLine);
-  ExpectProgramModes(run.ModesNow());
+  ExpectEventually(run, [&] {
+    EXPECT_EQ(run.Row(0), std::string(29, ' ') + std::string(kIntroTitle));
+    EXPECT_EQ(run.Row(17), kIntroLastLine);
+    ExpectProgramModes(run.ModesNow());
+  });
   ASSERT_TRUE(RunWholeDialogue(run));
   ASSERT_TRUE(run.WaitForShellPrompt()) << run.ScreenText();
   // The prompt follows the program's last line, which stays.

@@ -165,15 +165,16 @@ TEST(FaultsE2e, BreakInTheKeyCheck) {
   answers.Elements = 500'000;  // the reading takes a while; the listing is quick
   TPtyRun run;
   ASSERT_TRUE(ToBaseListing(run, answers));
-  // The key only well after the last screen update, so that the first change
-  // of the screen in the key check (its clearing) is shown at once: the
-  // break then comes while the base data is read.
+  // The key check's title is shown as soon as it is written (then the base
+  // data is read for a while): the break comes after it, while the base data
+  // is read.
   std::string lastRow = "\n";
   lastRow.append(std::to_string(answers.Elements)).append(" ");
   ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
-  run.Linger(200ms);
   run.Type(" ");
-  ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 0; })) << run.ScreenText();
+  ASSERT_TRUE(run.WaitUntil([&] {
+    return run.Row(0) == std::string(17, ' ') + std::string(kKeyCheckTitle);
+  })) << run.ScreenText();
   run.Ctrl('c');
   ASSERT_NO_FATAL_FAILURE(ExpectBrokenOff(run));
   EXPECT_EQ(run.Row(0), std::string(17, ' ') + std::string(kKeyCheckTitle)) << run.ScreenText();

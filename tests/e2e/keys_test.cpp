@@ -1,9 +1,13 @@
 // Keys at the real terminal: extended keys arrive as two keys (so one ends the
 // next key wait too), control keys are ordinary keys (no flow control, no
-// quit or literal-next character), unknown escape sequences are dropped, and
-// accented letters arrive in code page 852.
+// quit or literal-next character), unknown escape sequences and bytes that
+// are no character are dropped, and accented letters arrive in code page 852
+// from a UTF-8 and from a Latin-2 locale.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -102,6 +106,92 @@ TEST(Keys, AccentedLettersInAFileName) {
   ASSERT_TRUE(AnswerBaseParameters(run, answers));
   EXPECT_EQ(run.Row(1), std::string(kFileNamePrompt) + "tábla-ő");
   EXPECT_EQ(run.Files(), std::vector<std::string>{"tábla-ő.dat"});
+}
+
+// A byte sequence that is no character of the locale's encoding is dropped
+// at a prompt, and the keys after it work: the file is named by the rest,
+// and the run goes on.
+TEST(Keys, BytesThatAreNoCharacterAreDropped) {
+  const struct {
+    const char* Lang;
+    const char* Bytes;
+  } kCases[] = {
+      {"C.UTF-8",
+       "al\xE1"
+       "ap"},  // a lone lead byte
+      {"C.UTF-8",
+       "al\x80\xFF\xC3"
+       "ap"},  // stray continuation, never-used and cut-off bytes
+      {"C",
+       "al\xC3\xA1"
+       "ap"},  // an accented letter under the C locale
+      {"C",
+       "al\xE1"
+       "ap"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Lang);
+    TPtyOptions options;
+    options.Lang = c.Lang;
+    TPtyRun run(options);
+    ASSERT_TRUE(run.WaitForText("(Azaz 1 elem")) << run.ScreenText();
+    run.Type(" ");
+    ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
+    run.SendBytes(std::string(c.Bytes) + "\r");
+    ASSERT_TRUE(run.WaitForText("Elemsz")) << run.ScreenText();
+    EXPECT_EQ(run.Row(1), std::string(kFileNamePrompt) + "alap");
+    EXPECT_EQ(run.Files(), std::vector<std::string>{"alap.dat"});
+    run.Type("3\r");
+    ASSERT_TRUE(run.WaitForText("(I/.)")) << run.ScreenText();
+    run.Type("n");
+    ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, kSeparator) == 6; }))
+        << run.ScreenText();
+    EXPECT_FALSE(run.Exited());
+    run.Ctrl('c');
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 255);
+  }
+}
+
+// A folder with a Latin-2 Hungarian locale made by localedef (no system
+// change: the locale is found through LOCPATH), or empty when it cannot be
+// made here.
+std::filesystem::path MakeLatin2Locale() {
+  char pattern[] = "/tmp/tablagen-locale-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return {};
+  std::filesystem::path folder = pattern;
+  std::string command = "localedef -i hu_HU -f ISO-8859-2 " +
+                        (folder / "hu_HU.ISO-8859-2").string() + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(folder / "hu_HU.ISO-8859-2")) {
+    std::filesystem::remove_all(folder);
+    return {};
+  }
+  return folder;
+}
+
+// Under a Latin-2 locale a Latin-2 byte is the letter it stands for: the
+// letters typed name the file in code page 852, which the host spells in
+// UTF-8.
+TEST(Keys, Latin2LettersUnderALatin2Locale) {
+  std::filesystem::path locales = MakeLatin2Locale();
+  if (locales.empty()) GTEST_SKIP() << "localedef cannot make hu_HU.ISO-8859-2 here";
+  TPtyOptions options;
+  options.Lang = "hu_HU.ISO-8859-2";
+  options.Environment = {"LOCPATH=" + locales.string()};
+  {
+    TPtyRun run(options);
+    // The screen shows Latin-2 bytes, which the test terminal (UTF-8) cannot
+    // read: the waits are for plain ASCII texts.
+    ASSERT_TRUE(run.WaitForText("(Azaz 1 elem")) << run.ScreenText();
+    run.Type(" ");
+    ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
+    run.SendBytes(
+        "t\xE1"
+        "bla-\xF5\xFC\xC9\r");  // á, ő, ü, É in Latin-2
+    ASSERT_TRUE(run.WaitForText("Elemsz")) << run.ScreenText();
+    EXPECT_EQ(run.Files(), std::vector<std::string>{"tábla-őüÉ.dat"});
+  }
+  std::filesystem::remove_all(locales);
 }
 
 }  // namespace

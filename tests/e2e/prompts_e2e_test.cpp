@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "e2e/dialogue_steps.h"
-#include "e2e/known_files.h"
 #include "e2e/pty_harness.h"
 #include "e2e/run_checks.h"
+#include "support/known_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kCannotOpen = "A file nem nyitható meg:";
-constexpr std::string_view kFileExists = "  Ilyen file már van.";
 
 // Columns of a row's text as the terminal shows it (UTF-8 counts once per
 // character).
@@ -57,12 +54,13 @@ void ExpectRefused(TPtyRun& run, std::string_view existing, std::string_view fre
   ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
   run.Type(std::string(fresh) + "\r");
   ASSERT_TRUE(run.WaitForText(countPrompt)) << run.ScreenText();
-  run.Linger(50ms);
-  EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, existing));
-  ExpectColours(run, 2, kCannotOpen, 4, bg, true);
-  ExpectColours(run, 3, kFileExists, 4, bg, true);
-  ExpectColours(run, 4, Prompted(kFileNamePrompt, fresh), 0, bg, false);
-  ExpectColours(run, 5, countPrompt, 0, bg, false);
+  ExpectEventually(run, [&] {
+    EXPECT_EQ(run.Row(1), Prompted(kFileNamePrompt, existing));
+    ExpectColours(run, 2, kCannotOpen, 4, bg, true);
+    ExpectColours(run, 3, kFileExists, 4, bg, true);
+    ExpectColours(run, 4, Prompted(kFileNamePrompt, fresh), 0, bg, false);
+    ExpectColours(run, 5, countPrompt, 0, bg, false);
+  });
 }
 
 // An existing file typed at the base prompt and the base file typed at the
@@ -82,7 +80,7 @@ TEST(PromptsE2e, ExistingFileIsRefusedAndLeftUnchanged) {
   ASSERT_NO_FATAL_FAILURE(ExpectRefused(run, "alap", "uj", kElementCountPrompt, 7));
 
   run.Type("5\r");
-  ASSERT_TRUE(run.WaitForText(kRandomQuestion)) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText(Shown(kRandomQuestion))) << run.ScreenText();
   run.Type("n");
   ASSERT_TRUE(PassBaseDataWait(run));
   ASSERT_TRUE(PassAnswerWait(run));

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -163,7 +164,8 @@ TPtyRun::TPtyRun(TPtyOptions options)
   fcntl(Master_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = ChildEnvironment(options, Folder_);
-  std::vector<std::string> args = {TABLAGEN_BINARY};
+  std::vector<std::string> args = {options.Program};
+  args.insert(args.end(), options.Args.begin(), options.Args.end());
   if (options.UnderShell) args = {"/bin/bash", "--norc", "--noprofile", "-i"};
 
   Pid_ = fork();
@@ -179,7 +181,7 @@ TPtyRun::TPtyRun(TPtyOptions options)
   if (options.UnderShell) {
     if (!WaitForShellPrompt())
       throw std::runtime_error("bash gave no prompt; the screen:\n" + ScreenText());
-    Type(std::string(TABLAGEN_BINARY) + "\r");
+    Type(options.Program + "\r");
   }
 }
 
@@ -392,6 +394,15 @@ void TPtyRun::SetModes(const termios& modes) {
   tcsetattr(Master_, TCSANOW, &modes);
 }
 
+bool TPtyRun::Stopped() const {
+  if (Pid_ <= 0 || Exited_) return false;
+  // /proc/PID/stat: "PID (name) STATE ..."; the name may hold blanks.
+  std::ifstream in("/proc/" + std::to_string(Pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
 std::vector<std::string> TPtyRun::Files() const {
   return FolderFiles(Folder_);
 }
@@ -408,8 +419,12 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-TDetachedRun RunWithoutTerminal() {
+TDetachedRun RunWithoutTerminal(const std::vector<std::string>& args,
+                                const std::function<void(const std::filesystem::path&)>& prepare) {
   std::filesystem::path folder = MakeFolder();
+  if (prepare) prepare(folder);
+  std::vector<std::string> argv = {TABLAGEN_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   TPtyOptions options;
@@ -422,7 +437,7 @@ TDetachedRun RunWithoutTerminal() {
     dup2(err[1], 2);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     PrepareChild(options, folder);
-    Exec({TABLAGEN_BINARY}, env);
+    Exec(argv, env);
   }
   close(out[1]);
   close(err[1]);
@@ -435,6 +450,13 @@ TDetachedRun RunWithoutTerminal() {
   waitpid(pid, &status, 0);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.Files = FolderFiles(folder);
+  for (const std::string& name : run.Files) {
+    if (!std::filesystem::is_regular_file(folder / name)) continue;
+    std::ifstream in(folder / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    run.FileBytes[name] = bytes.str();
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return run;

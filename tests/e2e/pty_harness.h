@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,11 +24,13 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kPatience = 10s;
 
 struct TPtyOptions {
+  std::string Program = TABLAGEN_BINARY;  // the program to run
   int Rows = 25;
   int Cols = 80;
   std::string Term = "xterm-256color";         // empty: TERM unset
   std::string Lang = "C.UTF-8";                // empty: LANG unset
   std::vector<std::string> Environment;        // more "NAME=value" entries
+  std::vector<std::string> Args;               // the program's arguments
   std::string StdinFrom;                       // standard input from this path instead of the pty
   std::string StdoutTo;                        // standard output to this file of the folder
   int StdoutFd = -1;                           // standard output onto this descriptor of the test's
@@ -106,6 +109,8 @@ class TPtyRun {
   termios ModesNow() const;
   // Puts modes in place on the terminal, as a shell does for itself.
   void SetModes(const termios& modes);
+  // Whether the process is stopped (by SIGSTOP or the terminal's suspend key).
+  bool Stopped() const;
   bool Exited() const { return Exited_; }
   int ExitCode() const { return ExitCode_; }  // -1 until it exited normally
   int KilledBy() const { return KilledBy_; }  // the signal that killed it, or 0
@@ -145,6 +150,10 @@ struct TDetachedRun {
   int ExitCode = -1;
   std::string Stdout;
   std::string Stderr;
-  std::vector<std::string> Files;  // what the run left in its folder
+  std::vector<std::string> Files;                // what the run left in its folder
+  std::map<std::string, std::string> FileBytes;  // and the content of its files
 };
-TDetachedRun RunWithoutTerminal();
+// prepare runs first, in the test, with the run's folder.
+TDetachedRun RunWithoutTerminal(
+    const std::vector<std::string>& args = {},
+    const std::function<void(const std::filesystem::path&)>& prepare = {});

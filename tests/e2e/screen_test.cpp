@@ -5,38 +5,25 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/dialogue_steps.h"
 #include "e2e/pty_harness.h"
 
 namespace {
 
-// The introduction as it must appear, row by row from the top.
-const std::string kIntroduction[] = {
-    std::string(29, ' ') + "Tábla-input-generálás",
-    "",
-    " 1. Tábla-alapadatok generálása: 1. file (teljes elem),",
-    " 2. Tábla lekérdezô adatok generálása: 2. file (csak kulcs).",
-    " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-adatok.",
-    "",
-    "Tudnivalók a generált file-okról:",
-    "",
-    "  Az alap adatok file-ja Név+Cím+Tel.szám (TElem) adathármasokból áll.",
-    "  E 3 adat szerepel majd a generalt TEXT-ben, soronkent 1 adattal.",
-    "  (Azaz 1 elem adatai 3 sorban,",
-    "   kivéve az első sort, amely az elemek száma.)",
-    "",
-    "  A kereso file-ban csak kulcsok (nevek) szerepelnek.",
-    "  A file elejen garantaltan olyanok, amelyek az alap adatok",
-    "  közt is elofordulnak.",
-    "  (Azaz 1 keresô kulcs 1 sorban;",
-    "   kivéve az elsô sort, amely a kulcsok száma.)",
-};
-constexpr int kIntroRows = sizeof kIntroduction / sizeof kIntroduction[0];
+// The introduction as it must appear, row by row from the top: the centred
+// title, then its lines.
+const std::vector<std::string> kIntroScreen = [] {
+  std::vector<std::string> rows = {std::string(29, ' ') + kIntroTitle};
+  for (std::string_view line : kIntroduction) rows.emplace_back(line);
+  return rows;
+}();
+const int kIntroRows = static_cast<int>(kIntroScreen.size());
 
 void ExpectIntroduction(const TPtyRun& run) {
   for (int row = 0; row < kIntroRows; ++row)
-    EXPECT_EQ(run.Row(row), kIntroduction[row]) << "row " << row;
+    EXPECT_EQ(run.Row(row), kIntroScreen[row]) << "row " << row;
   for (int row = kIntroRows; row < 25; ++row) EXPECT_EQ(run.Row(row), "") << "row " << row;
 }
 
@@ -49,20 +36,21 @@ TEST(Screen, IntroductionTextAndColours) {
     options.Term = term;
     TPtyRun run(options);
     ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
-    run.Linger(100ms);
-    ExpectIntroduction(run);
-    int wrong = 0;
-    for (int row = 0; row < 25; ++row)
-      for (int col = 0; col < 80; ++col) {
-        TCellView cell = run.Cell(row, col);
-        bool right = cell.Fg == 0 && cell.Bg == 7 && !cell.Bold && !cell.Blink;
-        if (!right && wrong++ < 3)
-          ADD_FAILURE() << "cell " << row << "," << col << " '" << cell.Text << "' fg " << cell.Fg
-                        << " bg " << cell.Bg << " bold " << cell.Bold << " blink " << cell.Blink;
-      }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(run.Cursor().row, kIntroRows);
-    EXPECT_EQ(run.Cursor().col, 0);
+    ExpectEventually(run, [&] {
+      ExpectIntroduction(run);
+      int wrong = 0;
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) {
+          TCellView cell = run.Cell(row, col);
+          bool right = cell.Fg == 0 && cell.Bg == 7 && !cell.Bold && !cell.Blink;
+          if (!right && wrong++ < 3)
+            ADD_FAILURE() << "cell " << row << "," << col << " '" << cell.Text << "' fg " << cell.Fg
+                          << " bg " << cell.Bg << " bold " << cell.Bold << " blink " << cell.Blink;
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(run.Cursor().row, kIntroRows);
+      EXPECT_EQ(run.Cursor().col, 0);
+    });
   }
 }
 
@@ -73,19 +61,21 @@ TEST(Screen, TerminalWithoutColours) {
   options.Term = "vt100";
   TPtyRun run(options);
   ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
-  run.Linger(50ms);
-  ExpectIntroduction(run);
-  for (int col : {0, 40, 79}) {
-    TCellView cell = run.Cell(24, col);
-    EXPECT_TRUE(cell.Reverse && cell.Fg == -1 && cell.Bg == -1 && !cell.Bold) << col;
-  }
+  ExpectEventually(run, [&] {
+    ExpectIntroduction(run);
+    for (int col : {0, 40, 79}) {
+      TCellView cell = run.Cell(24, col);
+      EXPECT_TRUE(cell.Reverse && cell.Fg == -1 && cell.Bg == -1 && !cell.Bold) << col;
+    }
+  });
   TRunAnswers answers;
   ASSERT_TRUE(PassIntroduction(run));
   ASSERT_TRUE(AnswerBaseParameters(run, answers));
-  run.Linger(50ms);
-  TCellView counter = run.Cell(5, 4);  // counter 2, bright white on black
-  EXPECT_EQ(counter.Text, "2");
-  EXPECT_TRUE(counter.Bold && !counter.Reverse);
+  ExpectEventually(run, [&] {
+    TCellView counter = run.Cell(5, 4);  // counter 2, bright white on black
+    EXPECT_EQ(counter.Text, "2");
+    EXPECT_TRUE(counter.Bold && !counter.Reverse);
+  });
   ASSERT_TRUE(PassBaseDataWait(run));
   ASSERT_TRUE(PassAnswerWait(run));
   ASSERT_TRUE(AnswerQueryParameters(run, answers));
@@ -109,9 +99,12 @@ TEST(Screen, LastScreenStaysAfterTheRun) {
   ASSERT_TRUE(PassAnswerWait(run));
   ASSERT_TRUE(AnswerQueryParameters(run, answers));
   ASSERT_TRUE(PassQueryWait(run));
-  run.Linger(100ms);
+  // The question shown whole, the cursor after it: the last screen is done.
+  ASSERT_TRUE(run.WaitUntil([&] {
+    VTermPos at = run.Cursor();
+    return run.Row(23) == kMergeQuestion && at.row == 23 && at.col >= 30;
+  })) << run.ScreenText();
   std::string before = run.ScreenText();
-  ASSERT_EQ(run.Row(23), kMergeQuestion);
   ASSERT_TRUE(AnswerMergeQuestion(run, answers));
 
   ASSERT_TRUE(run.WaitForExit());
@@ -151,44 +144,46 @@ TEST(Screen, DialogueColours) {
     { std::ofstream(run.Folder() / "alap.dat") << "x"; }
     ASSERT_TRUE(PassIntroduction(run));
     run.Type("alap\r");
-    ASSERT_TRUE(run.WaitForText("  Ilyen file már van.")) << run.ScreenText();
-    run.Linger(50ms);
-    ASSERT_EQ(run.Row(2), "A file nem nyitható meg:");
-    for (int row : {2, 3}) {
-      TCellView cell = run.Cell(row, 4);
-      EXPECT_EQ(cell.Fg, 4) << row;
-      EXPECT_EQ(cell.Bg, 7) << row;
-      EXPECT_TRUE(cell.Blink) << row;
-    }
-    TCellView prompt = run.Cell(4, 0);  // the prompt asked again
-    EXPECT_EQ(prompt.Text, "A");
-    EXPECT_EQ(prompt.Fg, 0);
-    EXPECT_EQ(prompt.Bg, 7);
-    EXPECT_FALSE(prompt.Blink);
+    ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
+    ExpectEventually(run, [&] {
+      ASSERT_EQ(run.Row(2), kCannotOpen);
+      for (int row : {2, 3}) {
+        TCellView cell = run.Cell(row, 4);
+        EXPECT_EQ(cell.Fg, 4) << row;
+        EXPECT_EQ(cell.Bg, 7) << row;
+        EXPECT_TRUE(cell.Blink) << row;
+      }
+      TCellView prompt = run.Cell(4, 0);  // the prompt asked again
+      EXPECT_EQ(prompt.Text, "A");
+      EXPECT_EQ(prompt.Fg, 0);
+      EXPECT_EQ(prompt.Bg, 7);
+      EXPECT_FALSE(prompt.Blink);
+    });
 
     TRunAnswers answers;
     answers.BaseName = "alap2";
     ASSERT_TRUE(AnswerBaseParameters(run, answers));
-    run.Linger(50ms);
-    int first = 0;
-    while (first < 24 && run.Row(first).rfind("    1 ", 0) != 0) ++first;
-    ASSERT_LT(first, 24) << run.ScreenText();
-    const struct {
-      int Row, Col, Fg, Bg;
-      bool Bold;
-    } kCells[] = {
-        {first, 4, c.DarkGreyFg, 7, c.BrightBold},   // counter 1
-        {first + 1, 4, c.WhiteFg, 0, c.BrightBold},  // counter 2
-        {first + 1, 29, 7, 0, false},                // the end of name 2
-    };
-    for (const auto& k : kCells) {
-      TCellView cell = run.Cell(k.Row, k.Col);
-      EXPECT_NE(cell.Text, " ");
-      EXPECT_EQ(cell.Fg, k.Fg) << k.Row << "," << k.Col;
-      EXPECT_EQ(cell.Bg, k.Bg) << k.Row << "," << k.Col;
-      EXPECT_EQ(cell.Bold, k.Bold) << k.Row << "," << k.Col;
-      EXPECT_FALSE(cell.Blink);
-    }
+    ExpectEventually(run, [&] {
+      int first = 0;
+      while (first < 24 && run.Row(first).rfind("    1 ", 0) != 0) ++first;
+      ASSERT_LT(first, 24) << run.ScreenText();
+      const struct {
+        int Row, Col, Fg, Bg;
+        bool Bold;
+      } kCells[] = {
+          {first, 4, c.DarkGreyFg, 7, c.BrightBold},   // counter 1
+          {first + 1, 4, c.WhiteFg, 0, c.BrightBold},  // counter 2
+          {first + 1, 29, 7, 0, false},                // the end of name 2
+      };
+      for (const auto& k : kCells) {
+        TCellView cell = run.Cell(k.Row, k.Col);
+        EXPECT_NE(cell.Text, " ");
+        EXPECT_EQ(cell.Fg, k.Fg) << k.Row << "," << k.Col;
+        EXPECT_EQ(cell.Bg, k.Bg) << k.Row << "," << k.Col;
+        EXPECT_EQ(cell.Bold, k.Bold) << k.Row << "," << k.Col;
+        EXPECT_FALSE(cell.Blink);
+      }
+    });
   }
 }
 
@@ -200,10 +195,11 @@ TEST(Screen, PlainLocaleShowsBaseLettersAndLineDrawing) {
   TPtyRun run(options);
   ASSERT_TRUE(run.WaitForText("   kiveve az elso sort, amely a kulcsok szama.)"))
       << run.ScreenText();
-  run.Linger(100ms);
-  EXPECT_EQ(run.Row(0), std::string(29, ' ') + "Tabla-input-generalas");
-  EXPECT_EQ(run.Row(3), " 2. Tabla lekerdezo adatok generalasa: 2. file (csak kulcs).");
-  EXPECT_EQ(run.Row(11), "   kiveve az elso sort, amely az elemek szama.)");
+  ExpectEventually(run, [&] {
+    EXPECT_EQ(run.Row(0), std::string(29, ' ') + "Tabla-input-generalas");
+    EXPECT_EQ(run.Row(3), " 2. Tabla lekerdezo adatok generalasa: 2. file (csak kulcs).");
+    EXPECT_EQ(run.Row(11), "   kiveve az elso sort, amely az elemek szama.)");
+  });
   run.Type(" ");
   ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
   run.Type("alap\r");
@@ -244,16 +240,15 @@ TEST(Screen, ResizeRepaints) {
   run.Resize(20, 60);
   const std::string cut = " 3. A két fenti file eggyé egyesítése: Tábla-adatok + Kulcs-";
   ASSERT_TRUE(run.WaitForText(cut)) << run.ScreenText();
-  EXPECT_EQ(run.Row(0), kIntroduction[0]);
+  EXPECT_EQ(run.Row(0), kIntroScreen[0]);
   EXPECT_EQ(run.Row(4), cut);
-  EXPECT_EQ(run.Row(17), kIntroduction[17]);
+  EXPECT_EQ(run.Row(17), kIntroScreen[17]);
   EXPECT_EQ(run.Cursor().row, 18);
   run.Scribble("\033[H\033[2J");
   ASSERT_TRUE(run.WaitForTextGone(kIntroTitle));
   run.Resize(25, 80);
-  ASSERT_TRUE(run.WaitForText(kIntroduction[4])) << run.ScreenText();
-  run.Linger(100ms);
-  ExpectIntroduction(run);
+  ASSERT_TRUE(run.WaitForText(kIntroScreen[4])) << run.ScreenText();
+  ExpectEventually(run, [&] { ExpectIntroduction(run); });
   ASSERT_TRUE(RunWholeDialogue(run));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);

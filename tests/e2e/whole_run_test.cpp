@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "e2e/dialogue_steps.h"
-#include "e2e/known_files.h"
 #include "e2e/pty_harness.h"
+#include "support/known_files.h"
 
 namespace {
 

@@ -126,6 +126,17 @@ TEST(ClockSeed, PacksTheTimeOfDay) {
         << c.Hour << ":" << c.Minute << ":" << c.Second << "." << c.Hundredths;
 }
 
+TEST(SeedFromClock, TakesTheStateOfTheClocksReading) {
+  SetClock([](int& hour, int& minute, int& second, int& hundredths) {
+    hour = 23, minute = 59, second = 59, hundredths = 99;
+  });
+  RandomState = 12345;
+  SeedFromClock();
+  SetClock(nullptr);
+  EXPECT_EQ(RandomState, 0x3B63173Bu);
+  RandomState = 0;
+}
+
 // Hundredths since midnight of a time of day.
 int HundredthsOfDay(int hour, int minute, int second, int hundredths) {
   return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;

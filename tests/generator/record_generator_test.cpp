@@ -8,6 +8,7 @@
 
 #include "generator/random_source.h"
 #include "platform/cp852.h"
+#include "support/known_files.h"
 #include "support/random_steps.h"
 
 namespace {
@@ -50,22 +51,19 @@ TEST_F(RecordGeneratorTest, OneElementFromStateZero) {
   EXPECT_EQ(RandomState, 303092965u);
 }
 
-// Five elements, name, address and phone each, in the order a base data run makes them.
+// Five elements, name, address and phone each, in the order a base data run
+// makes them: the lines of the base data file of five elements.
 TEST_F(RecordGeneratorTest, FiveElementsFromStateZero) {
-  const char* kFields[5][3] = {
-      {"Nagy László", "Balázs utca 68", "1313404"},      {"Major Éva", "Lajos utca 78", "3368731"},
-      {"Bukovszky Sándor", "Borsos krt. 15", "8827948"}, {"Malgot Ágnes", "Erika ut 60", "2076775"},
-      {"Altai Antalné", "Ákos utca 68", "6207485"},
-  };
+  std::string lines = "5\r\n";
   for (int i = 0; i < 5; ++i) {
     TElem elem;
     elem.Name = GenerateName();
     elem.Address = GenerateAddress();
     elem.Phone = GeneratePhone();
-    EXPECT_EQ(Utf8(elem.Name), kFields[i][0]) << "element " << i + 1;
-    EXPECT_EQ(Utf8(elem.Address), kFields[i][1]) << "element " << i + 1;
-    EXPECT_EQ(Utf8(elem.Phone), kFields[i][2]) << "element " << i + 1;
+    for (const String40* field : {&elem.Name, &elem.Address, &elem.Phone})
+      lines.append(field->View()).append("\r\n");
   }
+  EXPECT_EQ(lines, BaseOfFive());
   EXPECT_EQ(RandomState, 2462401990u);
 }
 

@@ -1,134 +1,103 @@
+// The word tables' bytes against the C library's own CP852 decoding: every
+// word decodes to letters the vocabulary may hold, the tables keep their
+// shape, and the entries at the edges the generator draws from are the
+// right words.
 #include "generator/vocabulary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/iconv_cp852.h"
 
 namespace {
 
-const std::vector<std::string> kSurnames = {
-    "Nagy",    "Malgot",    "Timkó",     "Micu",       "Várnai",  "Lukács", "Nyoszoli", "Lázár",
-    "Simkó",   "Sófalvy",   "Váradi",    "Chák",       "Kárpáti", "Fekete", "Dadi",     "Kormos",
-    "Farkas",  "Czipot",    "Egri",      "Kima",       "Barna",   "Apkó",   "Balázs",   "Boér",
-    "Bujtor",  "Bukovszky", "Gáspár",    "Jaszovszky", "Ivacs",   "Kövi",   "Kulik",    "Borsos",
-    "Daku",    "Élô",       "Flanek",    "Földi",      "Farkas",  "Altai",  "Avar",     "Bradics",
-    "Majda",   "Pallos",    "Sebestyén", "Szekeres",   "Szônyi",  "Vasi",   "Major",    "Méhi",
-    "Sárvári", "Szatmári",  "Ödön",      "Tök",        "Ürömi",   "Áron",   "Ákos",
-};
-
-const std::vector<std::string> kFirstNames = {
-    // women's
-    "Ágota",
-    "Erika",
-    "Júlia",
-    "Andrea",
-    "Enikô",
-    "Éva",
-    "Zsuzsanna",
-    "Margit",
-    "Ágnes",
-    "Nóra",
-    "Anna",
-    "Katalin",
-    "Gabriella",
-    "Irma",
-    "Anikó",
-    "Ágnes",
-    "Kamilla",
-    "Éva",
-    "Tünde",
-    "Katalin",
-    // men's
-    "Dezsô",
-    "Sándor",
-    "Gyula",
-    "Károly",
-    "Ernô",
-    "Elemér",
-    "Gábor",
-    "Ferenc",
-    "József",
-    "István",
-    "Aladár",
-    "Gábor",
-    "Gyula",
-    "Emil",
-    "Miklós",
-    "József",
-    "Lajos",
-    "Gyula",
-    "József",
-    "Endre",
-    "Ferenc",
-    "György",
-    "Attila",
-    "Pál",
-    "Antal",
-    "Ottó",
-    "János",
-    "Sándor",
-    "Lajos",
-    "László",
-    "István",
-    "Kálmán",
-    "Béla",
-    "József",
-    "Ferenc",
-    "Ödön",
-    "Áron",
-    "Ákos",
-};
-
-const std::vector<std::string> kStreetKinds = {"ut", "utca", "krt.", "ter", "dülô"};
-
-// Compares table entries first..first+expected.size()-1 with the expected texts.
-template <size_t N>
-void ExpectEntries(const char* table, const std::array<String40, N>& entries, int first,
-                   const std::vector<std::string>& expected) {
-  ASSERT_TRUE(IconvFromCp852("UTF-8", "a")) << "iconv knows no CP852";
-  ASSERT_EQ(N, first + expected.size()) << table;
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(IconvFromCp852("UTF-8", entries[first + i].View()).value_or("<not code page 852>"),
-              expected[i])
-        << table << "[" << first + i << "]";
+// A word as the C library decodes its code page 852 bytes.
+std::string Decoded(const String40& word) {
+  return IconvFromCp852("UTF-8", word.View()).value_or("<not code page 852>");
 }
 
-TEST(Vocabulary, EntriesDecodeAsWritten) {
-  ExpectEntries("Surnames", Surnames, 1, kSurnames);
-  ExpectEntries("FirstNames", FirstNames, 1, kFirstNames);
-  ExpectEntries("StreetKinds", StreetKinds, 0, kStreetKinds);
+// The characters a word is made of, in UTF-8: the Latin letters, the
+// accented ones the vocabulary uses (ô, never ő), and the dot of "krt.".
+bool IsWordCharacter(std::string_view c) {
+  static constexpr std::string_view kAccented[] = {"á", "é", "í", "ó", "ö", "ô",
+                                                   "ú", "ü", "Á", "É", "Ö", "Ü"};
+  if (c.size() == 1)
+    return (c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z') || c == ".";
+  for (std::string_view a : kAccented)
+    if (c == a) return true;
+  return false;
+}
+
+// The UTF-8 characters of a text, one string each.
+std::vector<std::string> Characters(const std::string& utf8) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// Every word of the table from first on: not empty, made of word
+// characters, starting with a capital exactly when capitalised.
+template <size_t N>
+void ExpectWords(const char* table, const std::array<String40, N>& words, size_t first,
+                 bool capitalised) {
+  for (size_t i = first; i < N; ++i) {
+    std::string word = Decoded(words[i]);
+    std::vector<std::string> chars = Characters(word);
+    ASSERT_FALSE(chars.empty()) << table << "[" << i << "] is empty";
+    for (const std::string& c : chars)
+      EXPECT_TRUE(IsWordCharacter(c)) << table << "[" << i << "] \"" << word << "\": " << c;
+    bool startsUpper = (chars[0].size() == 1 && chars[0][0] >= 'A' && chars[0][0] <= 'Z') ||
+                       chars[0] == "Á" || chars[0] == "É" || chars[0] == "Ö" || chars[0] == "Ü";
+    EXPECT_EQ(startsUpper, capitalised) << table << "[" << i << "] \"" << word << "\"";
+  }
+}
+
+TEST(Vocabulary, EveryWordDecodesToLettersOfTheVocabulary) {
+  ASSERT_TRUE(IconvFromCp852("UTF-8", "a")) << "iconv knows no CP852";
+  ExpectWords("Surnames", Surnames, 1, true);
+  ExpectWords("FirstNames", FirstNames, 1, true);
+  ExpectWords("StreetKinds", StreetKinds, 0, false);
   EXPECT_EQ(Surnames[0].Len, 0);
   EXPECT_EQ(FirstNames[0].Len, 0);
 }
 
-// ô is byte 93 and never 8B (ő); é is 82, as the married suffix needs.
-TEST(Vocabulary, AccentedBytes) {
-  EXPECT_EQ(Surnames[34].View(), "\x90l\x93");  // Élô
-  EXPECT_EQ(Surnames[45].View(), "Sz\x93nyi");
-  EXPECT_EQ(FirstNames[21].View(), "Dezs\x93");
-  EXPECT_EQ(StreetKinds[4].View(), "d\x81l\x93");
-  EXPECT_EQ(FirstNames[50].View(), "L\xA0szl\xA2");
-  auto expectNoDoubleAcuteO = [](const char* name, const auto& table) {
-    for (const String40& s : table)
-      EXPECT_EQ(s.View().find('\x8B'), std::string_view::npos) << name << ": " << s.View();
+// The generator draws by index, so the words at the edges of each range are
+// checked: the first and last of each table and the last woman's and first
+// man's name.
+TEST(Vocabulary, WordsAtTheEdgesOfEachRange) {
+  struct TCase {
+    const char* What;
+    const String40& Word;
+    const char* Expected;
   };
-  expectNoDoubleAcuteO("Surnames", Surnames);
-  expectNoDoubleAcuteO("FirstNames", FirstNames);
-  expectNoDoubleAcuteO("StreetKinds", StreetKinds);
+  const TCase kCases[] = {
+      {"first surname", Surnames[1], "Nagy"},
+      {"last surname", Surnames[kSurnameCount], "Ákos"},
+      {"first woman's name", FirstNames[1], "Ágota"},
+      {"last woman's name", FirstNames[kWomensFirstNameCount], "Katalin"},
+      {"first man's name", FirstNames[kWomensFirstNameCount + 1], "Dezsô"},
+      {"last first name", FirstNames[kFirstNameCount], "Ákos"},
+      {"first street kind", StreetKinds[0], "ut"},
+      {"last street kind", StreetKinds[kStreetKindCount - 1], "dülô"},
+  };
+  for (const TCase& c : kCases) EXPECT_EQ(Decoded(c.Word), c.Expected) << c.What;
 }
 
 TEST(Vocabulary, StreetsAreSurnamesThenFirstNames) {
-  std::vector<std::string> expected = {""};
-  for (int i = 1; i <= kSurnameCount; ++i) expected.emplace_back(Surnames[i].View());
-  for (int i = 1; i <= kFirstNameCount; ++i) expected.emplace_back(FirstNames[i].View());
-  ASSERT_EQ(Streets.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(std::string(Streets[i].View()), expected[i]) << "Streets[" << i << "]";
-  EXPECT_EQ(IconvFromCp852("UTF-8", Streets[56].View()), "Ágota");
-  EXPECT_EQ(IconvFromCp852("UTF-8", Streets[113].View()), "Ákos");
+  ASSERT_EQ(Streets.size(), 1u + kSurnameCount + kFirstNameCount);
+  EXPECT_EQ(Streets[0].Len, 0);
+  for (int i = 1; i <= kSurnameCount; ++i)
+    EXPECT_EQ(Streets[i], Surnames[i]) << "Streets[" << i << "]";
+  for (int i = 1; i <= kFirstNameCount; ++i)
+    EXPECT_EQ(Streets[kSurnameCount + i], FirstNames[i]) << "Streets[" << kSurnameCount + i << "]";
 }
 
 // The longest words, which bound the longest name (33) and address (19).

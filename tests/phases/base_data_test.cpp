@@ -4,32 +4,19 @@
 
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
+#include "platform/clock.h"
 #include "platform/cp852.h"
+#include "support/known_files.h"
 #include "support/phase_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
 class BaseDataTest : public PhaseTest {};
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
 TEST_F(BaseDataTest, FiveElementsFromStateZero) {
   RunBaseData("alap", 5);
-  const std::vector<std::string> expected = {
-      "5",       std::string(Cp852("Nagy László")),      std::string(Cp852("Balázs utca 68")),
-      "1313404", std::string(Cp852("Major Éva")),        "Lajos utca 78",
-      "3368731", std::string(Cp852("Bukovszky Sándor")), "Borsos krt. 15",
-      "8827948", std::string(Cp852("Malgot Ágnes")),     "Erika ut 60",
-      "2076775", std::string(Cp852("Altai Antalné")),    std::string(Cp852("Ákos utca 68")),
-      "6207485",
-  };
-  std::string bytes = ReadFile("alap.dat");
-  EXPECT_EQ(bytes.size(), 193u);
-  EXPECT_EQ(bytes, Join(expected));
+  EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
   EXPECT_EQ(RandomState, 2462401990u);
   EXPECT_EQ(ElementCount, 5);
   EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
@@ -38,13 +25,13 @@ TEST_F(BaseDataTest, FiveElementsFromStateZero) {
 TEST_F(BaseDataTest, ScreenLinesAndAttributes) {
   RunBaseData("alap", 5);
   // Title, file name prompt, count prompt, then the question with N after it.
-  EXPECT_EQ(Row(1), "Adat file neve (*.dat):alap");
-  EXPECT_EQ(Row(2), std::string(Cp852("Elemszám:5")));
-  EXPECT_EQ(Row(3),
-            std::string(Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ")) + "        5");
+  EXPECT_EQ(Row(1), std::string(cp852::kFileNamePrompt) + "alap");
+  EXPECT_EQ(Row(2), std::string(cp852::kElementCountPrompt) + "5");
+  EXPECT_EQ(Row(3), std::string(cp852::kRandomQuestion) + "        5");
   std::string first = std::string(4, ' ') + "1" + std::string(14, ' ') +
-                      std::string(Cp852("Nagy László▒")) + std::string(23, ' ') +
-                      std::string(Cp852("Balázs utca 68▒")) + "   1313404";
+                      std::string(Cp852("Nagy László")) + std::string(cp852::kSeparator) +
+                      std::string(23, ' ') + std::string(Cp852("Balázs utca 68")) +
+                      std::string(cp852::kSeparator) + "   1313404";
   EXPECT_EQ(first.size(), 79u);
   EXPECT_EQ(Row(4), first);
   EXPECT_EQ(Row(8).substr(0, 5), "    5");
@@ -71,16 +58,39 @@ TEST_F(BaseDataTest, SameAnswersGiveIdenticalFiles) {
   EXPECT_EQ(Lines("a.dat").size(), 901u);
 }
 
-TEST_F(BaseDataTest, AnsweringIEitherCaseSeedsFromTheClock) {
-  for (const char* answer : {"i", "I"}) {
+// A clock that always reads 12:34:56.78. Its seed holds second * 256 +
+// hundredths in the high half and hour * 256 + minute in the low half.
+void FixedClock(int& hour, int& minute, int& second, int& hundredths) {
+  hour = 12;
+  minute = 34;
+  second = 56;
+  hundredths = 78;
+}
+constexpr uint32_t kFixedClockSeed = (56u * 256 + 78) << 16 | (12u * 256 + 34);
+
+// "I" in either case seeds from the clock before the first element is drawn;
+// any other key keeps the state the phase started with.
+TEST_F(BaseDataTest, RandomDataAnswer) {
+  SetClock(FixedClock);
+  RandomState = kFixedClockSeed;
+  RunBaseData("seeded", 5);
+  const std::string seeded = ReadFile("seeded.dat");
+  const std::string fixedStart = BaseOfFive();
+  ASSERT_NE(seeded, fixedStart);
+  const struct {
+    const char* Name;
+    std::string Answer;
+    const std::string& Expected;
+  } kCases[] = {
+      {"upper", "I", seeded}, {"lower", "i", seeded},      {"no", "n", fixedStart},
+      {"j", "j", fixedStart}, {"enter", "\r", fixedStart}, {"blank", " ", fixedStart},
+  };
+  for (const auto& c : kCases) {
     ResetRunState();
     RandomState = 0;
-    Keys.Type(std::string("r") + answer + "\r3\r" + answer);
+    Keys.Type(std::string(c.Name) + "\r5\r" + c.Answer);
     GenerateBaseData();
-    // With state 0 the first name would be Nagy László; a clock seed leaves
-    // state 0 only at exactly 00:00:00.00.
-    EXPECT_NE(RandomState, 2462401990u) << answer;
-    std::remove((std::string("r") + answer + ".dat").c_str());
+    EXPECT_EQ(ReadFile(std::string(c.Name) + ".dat"), c.Expected) << "answer " << c.Name;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "dialogue/run_state.h"
-#include "phases/key_counter.h"
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "support/phase_fixture.h"
@@ -36,11 +35,11 @@ class KeyCheckTest : public PhaseTest {
 TEST_F(KeyCheckTest, FiveGeneratedElementsAreAllDistinct) {
   RunBaseData("alap", 5);
   EXPECT_FALSE(CheckKeyRepetition());
-  const std::vector<std::string> expected = {
-      Line(std::string(Cp852("Nagy László")), 1),      Line(std::string(Cp852("Major Éva")), 1),
-      Line(std::string(Cp852("Bukovszky Sándor")), 1), Line(std::string(Cp852("Malgot Ágnes")), 1),
-      Line(std::string(Cp852("Altai Antalné")), 1),
-  };
+  // Each name of the file once, in the file's order.
+  std::vector<std::string> lines = Lines("alap.dat");
+  std::vector<std::string> expected;
+  for (size_t i = 1; i < lines.size(); i += 3) expected.push_back(Line(lines[i], 1));
+  EXPECT_EQ(expected.size(), 5u);
   EXPECT_EQ(Listing(), expected);
   EXPECT_EQ(Row(1), std::string(29, ' ') + std::string(Cp852("Nagy László")) + ": 1");
   EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
@@ -89,7 +88,7 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
   ASSERT_EQ(lines.size(), 3001u);
   EXPECT_TRUE(CheckKeyRepetition());
   // The counts on screen are those of the file's names; the screen keeps
-  // only the last rows, so count on the file and compare the tail.
+  // only the last rows, so count on the file and compare them all.
   std::map<std::string, int> counts;
   std::vector<std::string> order;
   for (size_t i = 1; i < lines.size(); i += 3)
@@ -98,7 +97,12 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
   for (const auto& [key, n] : counts) highest = std::max(highest, n);
   EXPECT_EQ(order.size(), 818u);
   EXPECT_EQ(highest, 4);
-  EXPECT_EQ(Row(Screen.Rows - 2), Line(order.back(), counts[order.back()]));
+  // The screen holds the listing's last rows, the cursor below them.
+  ASSERT_EQ(Screen.CursorRow, Screen.Rows - 1);
+  for (int r = 0; r < Screen.Rows - 1; ++r) {
+    const std::string& key = order[order.size() - static_cast<size_t>(Screen.Rows - 1 - r)];
+    EXPECT_EQ(Row(r), Line(key, counts[key])) << "row " << r;
+  }
 }
 
 TEST_F(KeyCheckTest, ScratchFileOfThatNameIsReplaced) {
@@ -139,17 +143,6 @@ TEST_F(KeyCheckTest, ScratchNameLeadingToTheBaseFileStopsTheCheck) {
     Close(BaseFile);
     std::filesystem::remove("_munka_.dat");
     InOutRes = 0;
-  }
-}
-
-TEST(KeyCounter, CountsInFirstOccurrenceOrderAcrossGrowth) {
-  TKeyCounter counter;
-  for (int round = 0; round < 3; ++round)
-    for (int k = 0; k < 5000; ++k) CountKey(counter, "key" + std::to_string(k));
-  ASSERT_EQ(counter.Keys.size(), 5000u);
-  for (int k = 0; k < 5000; ++k) {
-    EXPECT_EQ(counter.Keys[k].Key.View(), "key" + std::to_string(k));
-    EXPECT_EQ(counter.Keys[k].Count, 3);
   }
 }
 

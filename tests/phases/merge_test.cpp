@@ -11,10 +11,9 @@
 #include "platform/io_result.h"
 #include "support/phase_fixture.h"
 #include "support/report_check.h"
+#include "support/screen_texts.h"
 
 namespace {
-
-constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
 
 class MergeTest : public PhaseTest {
  protected:
@@ -25,7 +24,7 @@ class MergeTest : public PhaseTest {
   }
   int QuestionRows() {
     int n = 0;
-    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(kQuestion);
+    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(cp852::kMergeQuestion);
     return n;
   }
 };

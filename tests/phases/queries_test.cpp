@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/run_state.h"
+#include "generator/random_source.h"
+#include "generator/record_generator.h"
 #include "platform/cp852.h"
+#include "support/known_files.h"
 #include "support/phase_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
@@ -21,16 +25,15 @@ class QueriesTest : public PhaseTest {
 TEST_F(QueriesTest, FiveElementsFourQueries) {
   RunBaseData("alap", 5);
   RunQueries("kereso", 4);
-  EXPECT_EQ(Lines("kereso.dat"),
-            (std::vector<std::string>{
-                "4", std::string(Cp852("Nagy László")), std::string(Cp852("Bukovszky Sándor")),
-                std::string(Cp852("Altai Antalné")), std::string(Cp852("Nagy Ákos"))}));
+  EXPECT_EQ(ReadFile("kereso.dat"), FourQueries());
   EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
   EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
   // Two keys to a screen line, after M right-aligned in 9 columns.
   EXPECT_EQ(Row(3), "        4");
-  std::string keys = "     1" + std::string(22, ' ') + std::string(Cp852("Nagy László▒")) +
-                     "     2" + std::string(17, ' ') + std::string(Cp852("Bukovszky Sándor▒"));
+  const std::string separator(cp852::kSeparator);
+  std::string keys = "     1" + std::string(22, ' ') + std::string(Cp852("Nagy László")) +
+                     separator + "     2" + std::string(17, ' ') +
+                     std::string(Cp852("Bukovszky Sándor")) + separator;
   EXPECT_EQ(keys.size(), 80u);
   EXPECT_EQ(Row(4), keys);
 }
@@ -67,8 +70,11 @@ TEST_F(QueriesTest, ThousandElementsHundredQueries) {
   EXPECT_EQ(fromBase, 22u);
 }
 
+// Once the base data is used up the keys are generated names, drawn on from
+// where the base data and the skips left the random source.
 TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   RunBaseData("alap", 3);
+  const uint32_t afterBase = RandomState;
   RunQueries("kereso", 50);
   std::vector<std::string> keys = Lines("kereso.dat");
   ASSERT_EQ(keys.size(), 51u);
@@ -76,7 +82,12 @@ TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   std::vector<std::string> names = BaseNames();
   EXPECT_EQ(keys[1], names[0]);
   EXPECT_EQ(keys[2], names[2]);
-  for (size_t q = 1; q < keys.size(); ++q) EXPECT_FALSE(keys[q].empty()) << q;
+  // Two skips of one element each (N div 10 is 0), one draw each.
+  RandomState = afterBase;
+  RandomBelow(0);
+  RandomBelow(0);
+  for (size_t q = 3; q < keys.size(); ++q)
+    EXPECT_EQ(keys[q], std::string(GenerateName().View())) << "query " << q;
 }
 
 TEST_F(QueriesTest, OneQueryIsTheFirstName) {

@@ -64,3 +64,56 @@ TEST(Cp852, LiteralsConvertAtCompileTime) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TDecodeCase {
+  const char* What;
+  std::string Utf8;
+  int Length;
+  unsigned char Byte;
+};
+
+TEST(Cp852, DecodeUtf8Char) {
+  const TDecodeCase kCases[] = {
+      {"ASCII", "Ab", 1, 'A'},
+      {"two bytes", "\xC3\xA1x", 2, 0xA0},       // á
+      {"three bytes", "\xE2\x96\x92", 3, 0xB1},  // ▒
+      {"no-break space", "\xC2\xA0", 2, 0xFF},
+      // Cut short: the rest may follow.
+      {"empty", "", 0, 0},
+      {"a lead byte alone", "\xC3", 0, 0},
+      {"two of three", "\xE2\x96", 0, 0},
+      // Not UTF-8, or not in the code page.
+      {"a continuation byte first", "\xA1", -1, 0},
+      {"a lead byte then ASCII",
+       "\xC3"
+       "A",
+       -1, 0},
+      {"overlong", "\xC1\x81", -1, 0},
+      {"overlong three bytes", "\xE0\x81\x81", -1, 0},
+      {"four bytes", "\xF0\x9F\x98\x80", -1, 0},
+      {"0xFF", "\xFF", -1, 0},
+      {"the euro sign", "\xE2\x82\xAC", -1, 0},
+      {"o with tilde", "\xC3\xB5", -1, 0},
+  };
+  for (const TDecodeCase& c : kCases) {
+    TUtf8Char d = DecodeUtf8Char(c.Utf8);
+    EXPECT_EQ(d.Length, c.Length) << c.What;
+    if (c.Length > 0) {
+      EXPECT_EQ(d.Byte, c.Byte) << c.What;
+    }
+  }
+}
+
+TEST(Cp852, Utf8ToCp852IsTheInverseOfEveryByte) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string back;
+  ASSERT_TRUE(Utf8ToCp852(Cp852ToUtf8(all), back));
+  EXPECT_EQ(back, all);
+  EXPECT_FALSE(Utf8ToCp852("k\xE2\x82\xAC", back));  // €
+  EXPECT_FALSE(Utf8ToCp852("a\xC3", back));          // cut short
+}
+
+}  // namespace

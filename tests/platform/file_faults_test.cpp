@@ -51,7 +51,7 @@ std::string Stream(size_t bytes) {
   InOutRes = 0;
   TTextFile f;
   Assign(f, name);
-  Rewrite(f);
+  CreateNew(f);
   CheckIO();
   for (int i = 0; i < kMaxLines; ++i) {
     WriteLine(f, LineText(i));
@@ -160,16 +160,17 @@ TEST_F(FileFaultTest, FileSizeLimitIsAShortWriteNotAKill) {
   // 1000: the last write gets part of its block; 1024: the limit falls on a
   // block boundary, so the next write gets EFBIG (and SIGXFSZ).
   for (rlim_t limit : {rlim_t{1000}, rlim_t{1024}}) {
+    const std::string name = "limited" + std::to_string(limit) + ".dat";
     TChildEnd end = RunChild([&](int) {
       signal(SIGXFSZ, SIG_DFL);  // the file services must ignore it themselves
       rlimit r{limit, limit};
       if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(98);
-      WriteUntilStopped("limited.dat");
+      WriteUntilStopped(name.c_str());
     });
     EXPECT_TRUE(end.Exited) << "limit " << limit << ": ended by signal " << end.Signal;
     EXPECT_EQ(end.Code, 101) << "limit " << limit;
     EXPECT_TRUE(IsRunErrorReport(end.Out, 101)) << "limit " << limit << ": " << end.Out;
-    std::string content = ReadFile("limited.dat");
+    std::string content = ReadFile(name);
     EXPECT_EQ(content.size(), limit);
     EXPECT_EQ(content, Stream(content.size())) << "limit " << limit;
   }

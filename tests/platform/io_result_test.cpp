@@ -1,12 +1,17 @@
 #include "platform/io_result.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/text_file.h"
 #include "support/console_fixture.h"
 #include "support/report_check.h"
 
@@ -53,16 +58,65 @@ TEST_F(IOResultTest, IOResultReturnsAndClears) {
   EXPECT_EQ(IOResult(), 0);
 }
 
-TEST(IOErrorFromErrno, HostCodes) {
+// ---- Host errors ----
+
+// No host error may read as success: each becomes a code the report can
+// name, and one the table does not know is "access denied".
+TEST(IOErrorFromErrno, EveryHostErrorIsAnError) {
+  const std::set<int> kCodes = {kErrFileNotFound, kErrPathNotFound, kErrTooManyOpenFiles,
+                                kErrAccessDenied, kErrDiskWrite};
+  for (int err = 1; err < 134; ++err)
+    EXPECT_EQ(kCodes.count(IOErrorFromErrno(err)), 1u) << err << " " << std::strerror(err);
+  EXPECT_EQ(IOErrorFromErrno(0), 0);
+}
+
+// A write that finds no room stops the run with 101, as a short write does,
+// whichever limit it met: the disk, the user's quota, the file size limit.
+TEST(IOErrorFromErrno, NoRoomIsADiskWriteError) {
+  for (int err : {ENOSPC, EDQUOT, EFBIG})
+    EXPECT_EQ(IOErrorFromErrno(err), kErrDiskWrite) << std::strerror(err);
+}
+
+// A name a user may leave behind, a link to itself, through the file
+// operations that meet it: refused, never followed for ever.
+TEST_F(IOResultTest, ALinkToItself) {
+  ASSERT_EQ(symlink("loop.dat", "loop.dat"), 0);
   struct TCase {
-    int Err, Code;
+    const char* What;
+    const char* Name;
+    void (*Open)(TTextFile&);
+    int Code;
   };
-  const TCase cases[] = {
-      {0, 0},      {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},
-      {ENFILE, 4}, {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},       {EEXIST, 5},
-      {EROFS, 5},  {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101},
+  const TCase kCases[] = {
+      {"reading a link to itself", "loop.dat", Reset, kErrPathNotFound},
+      {"creating over a link to itself: it exists", "loop.dat", CreateNew, kErrAccessDenied},
   };
-  for (const TCase& c : cases) EXPECT_EQ(IOErrorFromErrno(c.Err), c.Code) << "errno " << c.Err;
+  for (const TCase& c : kCases) {
+    TTextFile f;
+    Assign(f, c.Name);
+    c.Open(f);
+    EXPECT_EQ(IOResult(), c.Code) << c.What;
+  }
+}
+
+// Every descriptor taken: the next open fails with 4, and the file is not
+// left half made.
+TEST_F(IOResultTest, TooManyOpenFilesIs4) {
+  int next = dup(0);
+  ASSERT_GE(next, 0);
+  close(next);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(next);  // no descriptor from next on
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  TTextFile f;
+  Assign(f, "one.dat");
+  CreateNew(f);
+  int code = IOResult();
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(code, kErrTooManyOpenFiles);
+  EXPECT_EQ(f.Mode, TFileMode::Closed);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -185,3 +189,93 @@ TEST(TerminalKeys, AltFormsAreDistinct) {
 }
 
 }  // namespace
+
+// The sequences added for common terminals: each is an escape sequence with
+// one meaning, and its code decodes to an extended key.
+std::map<std::string, int> gDefined;
+bool gRedefined = false;
+void Collect(const char* sequence, int code) {
+  auto [it, fresh] = gDefined.emplace(sequence, code);
+  if (!fresh && it->second != code) gRedefined = true;
+}
+
+TEST(TerminalKeys, KnownSequences) {
+  gDefined.clear();
+  gRedefined = false;
+  ForEachKnownSequence(Collect);
+  EXPECT_FALSE(gRedefined);
+  EXPECT_GT(gDefined.size(), 100u);
+  for (const auto& [sequence, code] : gDefined) {
+    ASSERT_GE(sequence.size(), 3u);
+    EXPECT_EQ(sequence[0], '\033');
+    int key = DecodeKeyCode(code);
+    EXPECT_GT(key, kExtendedKey) << sequence.substr(1);
+    EXPECT_LT(key, kExtendedKey + 256) << sequence.substr(1);
+  }
+  // Spot checks of each family; the pty test sends them all through ncurses.
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[1~"]), Ext(71));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[1;5D"]), Ext(115));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[8^"]), Ext(117));
+  EXPECT_EQ(DecodeKeyCode(gDefined["\033[[E"]), Ext(63));
+  EXPECT_EQ(gDefined.count("\033[1;7A"), 0u);  // Ctrl-Alt has no PC code
+  EXPECT_EQ(DecodeKeyCode(kSequenceKeyCode), kIgnoredKey);
+}
+
+// Typed bytes into characters under a locale (the old one back afterwards).
+std::u32string Characters(const char* locale, std::string_view bytes) {
+  std::string old = std::setlocale(LC_ALL, nullptr);
+  std::u32string out;
+  if (std::setlocale(LC_ALL, locale) == nullptr) {
+    ADD_FAILURE() << "no locale " << locale;
+    return out;
+  }
+  TCharacterBytes pending;
+  for (char b : bytes) {
+    char32_t ch;
+    if (AddCharacterByte(pending, static_cast<unsigned char>(b), ch)) out += ch;
+  }
+  std::setlocale(LC_ALL, old.c_str());
+  return out;
+}
+
+// A byte sequence that is no character is dropped, and what follows it is
+// read as it stands.
+TEST(TerminalKeys, TypedBytesIntoCharacters) {
+  const struct {
+    const char* Locale;
+    std::string_view Bytes;
+    std::u32string Characters;
+  } kCases[] = {
+      {"C.UTF-8", "ab", U"ab"},
+      {"C.UTF-8", "\xC5\x91\xC3\xA1", U"őá"},
+      {"C.UTF-8", "\xE2\x96\x92", U"▒"},
+      {"C.UTF-8",
+       "\xE1"
+       "cd",
+       U"cd"},  // a lead byte, then no continuation
+      {"C.UTF-8",
+       "\xE1\x80"
+       "x",
+       U"x"},  // a sequence broken off after two bytes
+      {"C.UTF-8",
+       "\x80\xBF"
+       "a",
+       U"a"},  // stray continuation bytes
+      {"C.UTF-8",
+       "\xFF\xFE\xC0\xAF"
+       "b",
+       U"b"},                             // bytes UTF-8 never uses, an overlong form
+      {"C.UTF-8", "\xC5\xC5\x91", U"ő"},  // a lead byte before a whole character
+      {"C.UTF-8", std::string_view("\0a", 2), U"\0a"s},
+      {"C",
+       "\xE1"
+       "cd",
+       U"cd"},  // no byte above 0x7F is a character
+      {"C", "\xF5\xE9z", U"z"},
+  };
+  for (const auto& c : kCases) {
+    std::string shown;
+    for (unsigned char b : c.Bytes) shown += std::to_string(b) + " ";
+    EXPECT_EQ(Characters(c.Locale, c.Bytes), c.Characters) << c.Locale << ": " << shown;
+  }
+}

@@ -30,59 +30,65 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
     int Bytes;
     long long OnDiskBeforeClose;
   };
-  const TCase cases[] = {{0, 0},     {127, 0},   {128, 128}, {129, 128},
-                         {255, 128}, {256, 256}, {300, 256}};
+  const TCase cases[] = {{0, 0},     {126, 0},   {128, 128}, {130, 128},
+                         {254, 128}, {256, 256}, {300, 256}};
   for (const TCase& c : cases) {
-    std::string bytes;
-    for (int i = 0; i < c.Bytes; ++i) bytes += static_cast<char>('a' + i % 26);
+    const std::string name = "blocks" + std::to_string(c.Bytes) + ".dat";
     TTextFile f;
-    Assign(f, "blocks.dat");
-    Rewrite(f);
-    // Written in pieces of 7 so that blocks fill in the middle of a write.
-    for (int i = 0; i < c.Bytes; i += 7) WriteText(f, std::string_view(bytes).substr(i, 7));
-    EXPECT_EQ(FileSize("blocks.dat"), c.OnDiskBeforeClose) << c.Bytes << " bytes";
+    Assign(f, name);
+    CreateNew(f);
+    // Lines of five letters, seven bytes with their CR LF, so that blocks
+    // fill in the middle of a write; the last line makes up the rest.
+    std::string bytes;
+    for (int left = c.Bytes; left > 0;) {
+      int letters = left > 8 ? 5 : left - 2;
+      std::string line;
+      for (int i = 0; i < letters; ++i) line += static_cast<char>('a' + (bytes.size() + i) % 26);
+      WriteLine(f, line);
+      bytes += line + "\r\n";
+      left -= letters + 2;
+    }
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(c.Bytes));
+    EXPECT_EQ(FileSize(name), c.OnDiskBeforeClose) << c.Bytes << " bytes";
     Close(f);
     EXPECT_EQ(IOResult(), 0);
-    EXPECT_EQ(ReadFile("blocks.dat"), bytes) << c.Bytes << " bytes";
+    EXPECT_EQ(ReadFile(name), bytes) << c.Bytes << " bytes";
   }
 }
 
 TEST_F(TextFileTest, LinesAndNumbers) {
   TTextFile f;
   Assign(f, "lines.dat");
-  Rewrite(f);
+  CreateNew(f);
   WriteLine(f, "abc");
   WriteLine(f, -2147483648LL);
   WriteLine(f, 0);
-  WriteText(f, "x");
-  WriteInt(f, 42);
-  WriteLn(f);
+  WriteLine(f, 2147483647);
   WriteLine(f, "");
   Close(f);
   EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(ReadFile("lines.dat"), "abc\r\n-2147483648\r\n0\r\nx42\r\n\r\n");
+  EXPECT_EQ(ReadFile("lines.dat"), "abc\r\n-2147483648\r\n0\r\n2147483647\r\n\r\n");
 }
 
-TEST_F(TextFileTest, RewriteTruncatesAndCloseAppendsNothing) {
-  WriteFileBytes("old.dat", "a long old content\r\n");
+TEST_F(TextFileTest, CloseAppendsNothing) {
   TTextFile f;
-  Assign(f, "old.dat");
-  Rewrite(f);
-  WriteText(f, "new");
+  Assign(f, "new.dat");
+  CreateNew(f);
+  WriteLine(f, "new");
   Close(f);
-  EXPECT_EQ(ReadFile("old.dat"), "new");
+  EXPECT_EQ(ReadFile("new.dat"), "new\r\n");
 }
 
 TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
   TTextFile f;
   Assign(f, "first.dat");
-  Rewrite(f);
-  WriteText(f, "buffered");
+  CreateNew(f);
+  WriteLine(f, "buffered");
   Assign(f, "second.dat");
-  Rewrite(f);  // the first file is written out and closed
+  CreateNew(f);  // the first file is written out and closed
   EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(ReadFile("first.dat"), "buffered");
-  WriteText(f, "two");
+  EXPECT_EQ(ReadFile("first.dat"), "buffered\r\n");
+  WriteLine(f, "two");
   Reset(f);  // now reading the second file
   EXPECT_EQ(ReadText255(f), "two");
   Close(f);
@@ -95,17 +101,17 @@ TEST_F(TextFileTest, NameKeeps79BytesAndIsCreatedInUtf8) {
   TTextFile f;
   Assign(f, std::string(100, 'n'));
   EXPECT_EQ(f.Name.Len, 79);
-  Rewrite(f);
+  CreateNew(f);
   Close(f);
   EXPECT_EQ(IOResult(), 0);
   EXPECT_TRUE(std::filesystem::exists(std::string(79, 'n')));
 
   Assign(f, Cp852("árvíztűrő tükörfúrógép.dat"));
-  Rewrite(f);
-  WriteText(f, "x");
+  CreateNew(f);
+  WriteLine(f, "x");
   Close(f);
   EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(ReadFile("árvíztűrő tükörfúrógép.dat"), "x");
+  EXPECT_EQ(ReadFile("árvíztűrő tükörfúrógép.dat"), "x\r\n");
 }
 
 // ---- Opening failures and wrong modes ----
@@ -122,11 +128,10 @@ TEST_F(TextFileTest, OpenFailuresLeaveTheOsCodeAndTheFileClosed) {
   const TCase cases[] = {
       {"reading a missing file", "missing.dat", Reset, kErrFileNotFound},
       {"reading in a missing folder", "nofolder/x.dat", Reset, kErrPathNotFound},
-      {"creating in a missing folder", "nofolder/x.dat", Rewrite, kErrPathNotFound},
       {"creating new in a missing folder", "nofolder/x.dat", CreateNew, kErrPathNotFound},
       {"reading below a plain file", "plain.dat/x.dat", Reset, kErrPathNotFound},
       {"reading a folder", "folder.dat", Reset, kErrAccessDenied},
-      {"creating over a folder", "folder.dat", Rewrite, kErrAccessDenied},
+      {"creating over a folder", "folder.dat", CreateNew, kErrAccessDenied},
       {"creating new over a file", "plain.dat", CreateNew, kErrAccessDenied},
   };
   for (const TCase& c : cases) {
@@ -145,9 +150,9 @@ TEST_F(TextFileTest, CreateNewNeverReplacesAnythingOfThatName) {
   Assign(f, "fresh.dat");
   CreateNew(f);
   ASSERT_EQ(IOResult(), 0);
-  WriteText(f, "made");
+  WriteLine(f, "made");
   Close(f);
-  EXPECT_EQ(ReadFile("fresh.dat"), "made");
+  EXPECT_EQ(ReadFile("fresh.dat"), "made\r\n");
 
   // A dangling link counts as existing: its target is not created.
   ASSERT_EQ(symlink("target.dat", "link.dat"), 0);
@@ -164,7 +169,7 @@ TEST_F(TextFileTest, OperationsInTheWrongModeOrClosed) {
   Assign(reading, "in.dat");
   Reset(reading);
   Assign(writing, "out.dat");
-  Rewrite(writing);
+  CreateNew(writing);
   Assign(closed, "in.dat");
   struct TCase {
     const char* What;
@@ -173,9 +178,10 @@ TEST_F(TextFileTest, OperationsInTheWrongModeOrClosed) {
     int Code;
   };
   const TCase cases[] = {
-      {"write to a file open for reading", &reading, [](TTextFile& f) { WriteText(f, "x"); },
+      {"write to a file open for reading", &reading, [](TTextFile& f) { WriteLine(f, "x"); },
        kErrNotOpenForOutput},
-      {"line end to a file open for reading", &reading, WriteLn, kErrNotOpenForOutput},
+      {"number to a file open for reading", &reading, [](TTextFile& f) { WriteLine(f, 7); },
+       kErrNotOpenForOutput},
       {"write to a closed file", &closed, [](TTextFile& f) { WriteLine(f, 5); }, kErrFileNotOpen},
       {"read from a closed file", &closed, [](TTextFile& f) { ReadString40(f); }, kErrFileNotOpen},
       {"skip line in a closed file", &closed, ReadLn, kErrFileNotOpen},
@@ -205,8 +211,8 @@ TEST_F(TextFileTest, PendingErrorMakesReadsAndWritesDoNothing) {
   Assign(in, "in.dat");
   Reset(in);
   Assign(out, "out.dat");
-  Rewrite(out);
-  WriteText(out, "kept");
+  CreateNew(out);
+  WriteLine(out, "kept");
 
   SetIOError(kErrNumberSyntax);
   EXPECT_EQ(ReadString40(in).Len, 0);
@@ -215,17 +221,16 @@ TEST_F(TextFileTest, PendingErrorMakesReadsAndWritesDoNothing) {
   ReadLn(in);
   EXPECT_TRUE(Eof(in));
   WriteLine(out, "lost");
-  WriteInt(out, 7);
-  WriteLn(out);
+  WriteLine(out, 7);
   EXPECT_EQ(InOutRes, kErrNumberSyntax);  // no operation replaced the code
   EXPECT_EQ(IOResult(), kErrNumberSyntax);
 
   // Nothing was consumed or written meanwhile.
   EXPECT_EQ(ReadInteger(in), 12);
   EXPECT_EQ(ReadText255(in), " first");
-  WriteText(out, "!");
+  WriteLine(out, "!");
   Close(out);
-  EXPECT_EQ(ReadFile("out.dat"), "kept!");
+  EXPECT_EQ(ReadFile("out.dat"), "kept\r\n!\r\n");
 }
 
 TEST_F(TextFileTest, OpeningAndClosingStillActWhileAnErrorIsPending) {
@@ -233,7 +238,7 @@ TEST_F(TextFileTest, OpeningAndClosingStillActWhileAnErrorIsPending) {
   SetIOError(kErrNumberSyntax);
   TTextFile f;
   Assign(f, "out.dat");
-  Rewrite(f);
+  CreateNew(f);
   EXPECT_EQ(f.Mode, TFileMode::Output);
   EXPECT_TRUE(std::filesystem::exists("out.dat"));
   Assign(f, "in.dat");
@@ -560,9 +565,47 @@ TEST_F(DeviceFileTest, TextReadsSkipsAndEndTest) {
 
 TEST_F(DeviceFileTest, WritingToTheKeyboardIsRefused) {
   Open({"x"});
-  WriteText(Keyboard, "y");
+  WriteLine(Keyboard, "y");
   EXPECT_EQ(IOResult(), kErrNotOpenForOutput);
   EXPECT_EQ(ReadText255(Keyboard), "x");
+}
+
+}  // namespace
+
+namespace {
+
+// The UTF-8 setting translates on the way to and from the disk; a character
+// cut by a 128-byte block boundary is read whole.
+TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
+  // 'x' then two-byte letters: one of them lies across the first block
+  // boundary; the ▒ lines put three-byte characters across later ones.
+  const std::string lines[] = {
+      "x" + std::string(70, '\xA0'),  // á
+      std::string(40, '\xB1'),        // ▒
+      std::string(Cp852("Nagy László")), "", std::string(39, 'y') + std::string(60, '\xB1'),
+  };
+  SetFileEncoding(TFileEncoding::Utf8);
+  TTextFile f;
+  Assign(f, "utf8.dat");
+  CreateNew(f);
+  std::string cp852;
+  for (const std::string& line : lines) {
+    WriteLine(f, line);
+    cp852 += line + "\r\n";
+  }
+  Close(f);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadFile("utf8.dat"), Cp852ToUtf8(cp852));
+
+  Reset(f);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(ReadText255(f), line);
+    ReadLn(f);
+  }
+  EXPECT_TRUE(Eof(f));
+  Close(f);
+  SetFileEncoding(TFileEncoding::Cp852);
+  EXPECT_EQ(IOResult(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dialogue/keyboard_input.h"
+#include "platform/clock.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -34,6 +35,7 @@ void ConsoleTest::TearDown() {
   std::error_code ec;
   std::filesystem::remove_all(Folder, ec);
   SetExitHandler(nullptr);
+  SetClock(nullptr);
   SetErrorStopCleanup(nullptr);
   StartConsole(nullptr, 25, 0x07);
   InOutRes = 0;

@@ -1,5 +1,5 @@
-// The program's whole control flow, and the title screen and key wait that
-// every phase uses.
+// The title screen that opens every phase, and the bare key wait between
+// phases.
 #pragma once
 
 #include <string_view>
@@ -9,6 +9,3 @@
 void ShowTitle(std::string_view title, int pause);
 // One unechoed key read, result ignored.
 void WaitKey();
-// The introduction, the four phases with the key waits between them, the
-// answer of the key check; ends the run with exit code 0.
-[[noreturn]] void RunMainSequence();

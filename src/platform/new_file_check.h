@@ -1,0 +1,26 @@
+// Questions about a data file before it is created: would creating it now
+// succeed, and which file would it be. Nothing is created or changed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+enum class TNewFileVerdict {
+  Creatable,  // nothing of that name, in a folder where files can be made
+  Exists,     // a file, folder, link (even a dangling one) or pipe of that name
+  BadName,    // no such folder, not a folder, not writable, or not a file name
+};
+TNewFileVerdict ProbeNewFile(const std::string& hostName);
+
+// The file a host name would create: its folder as the host sees it (device
+// and inode, whatever the spelling or the links on the way) and its base
+// name. Two names with the same identity are one file.
+struct TNewFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  std::string Base;
+  bool operator==(const TNewFileIdentity&) const = default;
+};
+// False when the folder part does not name a folder.
+bool IdentifyNewFile(const std::string& hostName, TNewFileIdentity& identity);

@@ -1,0 +1,211 @@
+#include "program/command_line.h"
+
+#include <array>
+#include <string_view>
+
+const char kUsageText[] =
+    "Usage: tablagen\n"
+    "       tablagen --base NAME --elements N --queries NAME --query-count M\n"
+    "                [--merged NAME] [--seed S | --clock] [--encoding cp852|utf-8]\n"
+    "                [--quiet]\n"
+    "\n"
+    "Without arguments, the dialogue: it asks for the file names, the counts and\n"
+    "whether to merge, on the terminal, and writes a base data file, a query file\n"
+    "and on request a merged file.\n"
+    "\n"
+    "With options, a scripted run writes the same files without a terminal.\n"
+    "Each NAME is taken as typed at the dialogue's file-name prompt: \".dat\" is\n"
+    "appended and the result bound to its first 79 characters.\n"
+    "  --base NAME          the base data file\n"
+    "  --elements N         its number of elements, 1..2147483647\n"
+    "  --queries NAME       the query file\n"
+    "  --query-count M      its number of keys, 1..2147483647\n"
+    "  --merged NAME        also write the merged file (base data, then queries)\n"
+    "  --seed S             start state of the pseudo-random source, 0..4294967295;\n"
+    "                       0 (the default) is the dialogue's fixed start\n"
+    "  --clock              seed from the clock, as the dialogue's \"I\" answer does,\n"
+    "                       and print \"seed: S\" on standard error\n"
+    "  --encoding ENC       cp852 (the default) or utf-8, for the texts of the files\n"
+    "  --quiet              print only the answer line of the key check\n"
+    "Standard output gets the key check's report in UTF-8: every distinct key with\n"
+    "its count, then \"Van-e kulcsism\xC3\xA9tl\xC3\xB4"
+    "d\xC3\xA9s a file-ban?: TRUE\" or \"FALSE\".\n"
+    "\n"
+    "  --help               this text\n"
+    "  --version            the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 a name refused (nothing is created), 2 a usage error,\n"
+    "255 break in the dialogue, 128+n a signal, otherwise the run-time error's code\n"
+    "(101 disk full, 106 a count that is not a number, 2, 3, 4, 5, 8 from the\n"
+    "operating system). See tablagen(1).\n";
+
+namespace {
+
+enum class TOptionId {
+  Help,
+  Version,
+  Base,
+  Elements,
+  Queries,
+  QueryCount,
+  Merged,
+  Seed,
+  Clock,
+  Encoding,
+  Quiet
+};
+
+struct TOption {
+  std::string_view Name;  // without the leading "--"
+  TOptionId Id;
+  bool TakesValue;
+};
+
+constexpr std::array<TOption, 11> kOptions = {{
+    {"help", TOptionId::Help, false},
+    {"version", TOptionId::Version, false},
+    {"base", TOptionId::Base, true},
+    {"elements", TOptionId::Elements, true},
+    {"queries", TOptionId::Queries, true},
+    {"query-count", TOptionId::QueryCount, true},
+    {"merged", TOptionId::Merged, true},
+    {"seed", TOptionId::Seed, true},
+    {"clock", TOptionId::Clock, false},
+    {"encoding", TOptionId::Encoding, true},
+    {"quiet", TOptionId::Quiet, false},
+}};
+
+const TOption* FindOption(std::string_view name) {
+  for (const TOption& option : kOptions)
+    if (option.Name == name) return &option;
+  return nullptr;
+}
+
+// Plain decimal digits in 1..max (or 0..max): no sign, no blanks, no "$".
+bool ParseDecimal(std::string_view text, uint64_t min, uint64_t max, uint64_t& value) {
+  if (text.empty()) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > max) return false;
+  }
+  return value >= min;
+}
+
+TCommandLine UsageError(std::string message) {
+  TCommandLine line;
+  line.Command = TCommand::UsageError;
+  line.Error = std::move(message);
+  return line;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  if (args.empty()) return line;
+  TScriptedOptions& o = line.Options;
+  bool seen[kOptions.size()] = {};
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+      if (arg == "--") return UsageError("unexpected '--'");
+      return UsageError(arg.size() > 1 && arg[0] == '-' ? "unknown option " + Quoted(arg)
+                                                        : "unexpected argument " + Quoted(arg));
+    }
+    std::string_view name = arg.substr(2);
+    std::string_view value;
+    bool hasValue = false;
+    if (size_t eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasValue = true;
+    }
+    const TOption* option = FindOption(name);
+    if (option == nullptr) return UsageError("unknown option " + Quoted("--" + std::string(name)));
+    std::string dashed = "--" + std::string(option->Name);
+    if (!option->TakesValue && hasValue) return UsageError("option " + dashed + " takes no value");
+    if (option->TakesValue && !hasValue) {
+      if (i + 1 == args.size()) return UsageError("option " + dashed + " needs a value");
+      value = args[++i];
+    }
+    size_t index = static_cast<size_t>(option - kOptions.data());
+    if (seen[index]) return UsageError("option " + dashed + " is given twice");
+    seen[index] = true;
+
+    uint64_t number = 0;
+    switch (option->Id) {
+      case TOptionId::Help:
+        line.Command = TCommand::Help;
+        return line;
+      case TOptionId::Version:
+        line.Command = TCommand::Version;
+        return line;
+      case TOptionId::Base:
+        o.BaseName = value;
+        break;
+      case TOptionId::Queries:
+        o.QueryName = value;
+        break;
+      case TOptionId::Merged:
+        o.Merged = true;
+        o.MergedName = value;
+        break;
+      case TOptionId::Elements:
+      case TOptionId::QueryCount:
+        if (!ParseDecimal(value, 1, 2147483647, number))
+          return UsageError(dashed + " takes a whole number from 1 to 2147483647, not " +
+                            Quoted(value));
+        (option->Id == TOptionId::Elements ? o.ElementCount : o.QueryCount) =
+            static_cast<int32_t>(number);
+        break;
+      case TOptionId::Seed:
+        if (!ParseDecimal(value, 0, 4294967295u, number))
+          return UsageError("--seed takes a whole number from 0 to 4294967295, not " +
+                            Quoted(value));
+        o.Seed = static_cast<uint32_t>(number);
+        break;
+      case TOptionId::Clock:
+        o.Clock = true;
+        break;
+      case TOptionId::Encoding:
+        if (value == "cp852")
+          o.Encoding = TFileEncoding::Cp852;
+        else if (value == "utf-8")
+          o.Encoding = TFileEncoding::Utf8;
+        else
+          return UsageError("--encoding is cp852 or utf-8, not " + Quoted(value));
+        break;
+      case TOptionId::Quiet:
+        o.Quiet = true;
+        break;
+    }
+  }
+
+  auto given = [&](TOptionId id) {
+    for (size_t k = 0; k < kOptions.size(); ++k)
+      if (kOptions[k].Id == id) return seen[k];
+    return false;
+  };
+  if (given(TOptionId::Seed) && o.Clock) return UsageError("--seed and --clock exclude each other");
+  for (TOptionId id :
+       {TOptionId::Base, TOptionId::Elements, TOptionId::Queries, TOptionId::QueryCount}) {
+    if (!given(id)) {
+      for (const TOption& option : kOptions)
+        if (option.Id == id) return UsageError("missing option --" + std::string(option.Name));
+    }
+  }
+  line.Command = TCommand::Scripted;
+  return line;
+}

@@ -1,0 +1,39 @@
+// The command line: no arguments for the dialogue, --help, --version, or the
+// options of a scripted run. Parsing is pure: it looks at the arguments only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+
+enum class TCommand { Dialogue, Help, Version, Scripted, UsageError };
+
+// The answers of a scripted run, as given on the command line. Names are the
+// host's (UTF-8) text, without ".dat".
+struct TScriptedOptions {
+  std::string BaseName;
+  int32_t ElementCount = 0;
+  std::string QueryName;
+  int32_t QueryCount = 0;
+  bool Merged = false;
+  std::string MergedName;
+  uint32_t Seed = 0;  // the start state; 0 is the dialogue's fixed start
+  bool Clock = false;
+  TFileEncoding Encoding = TFileEncoding::Cp852;
+  bool Quiet = false;
+};
+
+struct TCommandLine {
+  TCommand Command = TCommand::Dialogue;
+  TScriptedOptions Options;
+  std::string Error;  // for UsageError: one line, without "tablagen: "
+};
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);  // without argv[0]
+
+// The text of --help.
+extern const char kUsageText[];
+// The line after a usage error's message.
+inline constexpr char kTryHelp[] = "Try 'tablagen --help'.";

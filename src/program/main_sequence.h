@@ -1,0 +1,9 @@
+// The program's whole control flow.
+#pragma once
+
+// The answer line of the key check: "Van-e kulcsismétlôdés a file-ban?: "
+// and TRUE or FALSE.
+void ShowKeyCheckAnswer(bool keysRepeat);
+// The introduction, the four phases with the key waits between them, the
+// answer of the key check; ends the run with exit code 0.
+[[noreturn]] void RunMainSequence();

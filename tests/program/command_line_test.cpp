@@ -1,0 +1,141 @@
+#include "program/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+const TArgs kRequired = {"--base",    "alap",   "--elements",    "5",
+                         "--queries", "kereso", "--query-count", "4"};
+
+TArgs With(TArgs more) {
+  TArgs args = kRequired;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+struct TErrorCase {
+  TArgs Args;
+  std::string Error;  // the whole message
+};
+
+// Every usage error gives its own one-line message.
+const TErrorCase kErrorCases[] = {
+    // Options the program does not know, and operands.
+    {{"--bogus"}, "unknown option '--bogus'"},
+    {{"--bogus=1"}, "unknown option '--bogus'"},
+    {{"-h"}, "unknown option '-h'"},
+    {{"-"}, "unexpected argument '-'"},
+    {{"alap"}, "unexpected argument 'alap'"},
+    {With({"stray"}), "unexpected argument 'stray'"},
+    {With({"--"}), "unexpected '--'"},
+    // Values: missing, given to a flag, repeated options.
+    {{"--base"}, "option --base needs a value"},
+    {With({"--seed"}), "option --seed needs a value"},
+    {With({"--quiet=yes"}), "option --quiet takes no value"},
+    {With({"--clock=1"}), "option --clock takes no value"},
+    {With({"--base", "masik"}), "option --base is given twice"},
+    {With({"--quiet", "--quiet"}), "option --quiet is given twice"},
+    {With({"--elements=6"}), "option --elements is given twice"},
+    // Counts: plain decimal digits from 1 to 2147483647.
+    {{"--elements", "0"}, "--elements takes a whole number from 1 to 2147483647, not '0'"},
+    {{"--elements", "-5"}, "--elements takes a whole number from 1 to 2147483647, not '-5'"},
+    {{"--elements", "+5"}, "--elements takes a whole number from 1 to 2147483647, not '+5'"},
+    {{"--elements", "$1f"}, "--elements takes a whole number from 1 to 2147483647, not '$1f'"},
+    {{"--elements", " 5"}, "--elements takes a whole number from 1 to 2147483647, not ' 5'"},
+    {{"--elements", "5 "}, "--elements takes a whole number from 1 to 2147483647, not '5 '"},
+    {{"--elements", ""}, "--elements takes a whole number from 1 to 2147483647, not ''"},
+    {{"--elements", "12abc"}, "--elements takes a whole number from 1 to 2147483647, not '12abc'"},
+    {{"--query-count=2147483648"},
+     "--query-count takes a whole number from 1 to 2147483647, not '2147483648'"},
+    {{"--query-count", "99999999999999999999999"},
+     "--query-count takes a whole number from 1 to 2147483647, not '99999999999999999999999'"},
+    // Seeds: 0 to 4294967295, and not together with --clock.
+    {With({"--seed", "4294967296"}),
+     "--seed takes a whole number from 0 to 4294967295, not '4294967296'"},
+    {With({"--seed", "-1"}), "--seed takes a whole number from 0 to 4294967295, not '-1'"},
+    {With({"--seed", "1", "--clock"}), "--seed and --clock exclude each other"},
+    {With({"--clock", "--seed=0"}), "--seed and --clock exclude each other"},
+    // Encodings.
+    {With({"--encoding", "latin2"}), "--encoding is cp852 or utf-8, not 'latin2'"},
+    {With({"--encoding", "UTF-8"}), "--encoding is cp852 or utf-8, not 'UTF-8'"},
+    // Missing options, the first one named.
+    {{"--quiet"}, "missing option --base"},
+    {{"--base", "a", "--elements", "1", "--queries", "k"}, "missing option --query-count"},
+    {{"--base", "a", "--queries", "k", "--query-count", "1"}, "missing option --elements"},
+};
+
+TEST(CommandLine, UsageErrors) {
+  for (const TErrorCase& c : kErrorCases) {
+    std::string shown;
+    for (const std::string& a : c.Args) shown += "[" + a + "] ";
+    TCommandLine line = ParseCommandLine(c.Args);
+    EXPECT_EQ(line.Command, TCommand::UsageError) << shown;
+    EXPECT_EQ(line.Error, c.Error) << shown;
+  }
+}
+
+TEST(CommandLine, NoArgumentsIsTheDialogue) {
+  EXPECT_EQ(ParseCommandLine({}).Command, TCommand::Dialogue);
+}
+
+TEST(CommandLine, HelpAndVersionWhereverTheyStand) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).Command, TCommand::Help);
+  EXPECT_EQ(ParseCommandLine({"--version"}).Command, TCommand::Version);
+  EXPECT_EQ(ParseCommandLine({"--base", "a", "--help"}).Command, TCommand::Help);
+  // Arguments are taken in order: an error before --help is reported.
+  EXPECT_EQ(ParseCommandLine({"--bogus", "--help"}).Command, TCommand::UsageError);
+}
+
+TEST(CommandLine, ScriptedRunWithDefaults) {
+  TCommandLine line = ParseCommandLine(kRequired);
+  ASSERT_EQ(line.Command, TCommand::Scripted) << line.Error;
+  const TScriptedOptions& o = line.Options;
+  EXPECT_EQ(o.BaseName, "alap");
+  EXPECT_EQ(o.ElementCount, 5);
+  EXPECT_EQ(o.QueryName, "kereso");
+  EXPECT_EQ(o.QueryCount, 4);
+  EXPECT_FALSE(o.Merged);
+  EXPECT_EQ(o.Seed, 0u);
+  EXPECT_FALSE(o.Clock);
+  EXPECT_EQ(o.Encoding, TFileEncoding::Cp852);
+  EXPECT_FALSE(o.Quiet);
+}
+
+TEST(CommandLine, EveryOptionInAnyOrderAndBothForms) {
+  TCommandLine line = ParseCommandLine({"--quiet", "--seed=4294967295", "--query-count=2147483647",
+                                        "--merged", "egy ben", "--encoding=utf-8", "--queries=k=1",
+                                        "--elements", "007", "--base", "-x"});
+  ASSERT_EQ(line.Command, TCommand::Scripted) << line.Error;
+  const TScriptedOptions& o = line.Options;
+  EXPECT_EQ(o.BaseName, "-x");  // a value may start with a dash
+  EXPECT_EQ(o.ElementCount, 7);
+  EXPECT_EQ(o.QueryName, "k=1");
+  EXPECT_EQ(o.QueryCount, 2147483647);
+  EXPECT_TRUE(o.Merged);
+  EXPECT_EQ(o.MergedName, "egy ben");
+  EXPECT_EQ(o.Seed, 4294967295u);
+  EXPECT_EQ(o.Encoding, TFileEncoding::Utf8);
+  EXPECT_TRUE(o.Quiet);
+
+  line = ParseCommandLine(With({"--clock", "--encoding", "cp852", "--merged="}));
+  ASSERT_EQ(line.Command, TCommand::Scripted) << line.Error;
+  EXPECT_TRUE(line.Options.Clock);
+  EXPECT_TRUE(line.Options.Merged);
+  EXPECT_EQ(line.Options.MergedName, "");  // as an empty typed line: the file ".dat"
+  EXPECT_EQ(line.Options.Encoding, TFileEncoding::Cp852);
+}
+
+TEST(CommandLine, UsageTextNamesEveryOption) {
+  std::string usage = kUsageText;
+  for (const char* option : {"--base", "--elements", "--queries", "--query-count", "--merged",
+                             "--seed", "--clock", "--encoding", "--quiet", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace

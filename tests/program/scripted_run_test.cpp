@@ -1,0 +1,425 @@
+#include "program/scripted_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogue/keyboard_input.h"
+#include "dialogue/run_state.h"
+#include "generator/random_source.h"
+#include "phases/base_data.h"
+#include "phases/key_check.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/file_names.h"
+#include "program/main_sequence.h"
+#include "support/iconv_cp852.h"
+#include "support/phase_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a scripted run wrote on its two streams, and its exit code.
+struct TScriptedResult {
+  int Code = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class ScriptedRunTest : public PhaseTest {
+ protected:
+  TScriptedResult RunScriptedCapturing(const TScriptedOptions& options) {
+    TScriptedResult result;
+    char* outBytes = nullptr;
+    char* errBytes = nullptr;
+    size_t outSize = 0, errSize = 0;
+    TScriptedStreams streams;
+    streams.Out = open_memstream(&outBytes, &outSize);
+    streams.Err = open_memstream(&errBytes, &errSize);
+    try {
+      result.Code = RunScripted(options, streams);
+    } catch (const TProgramExit& e) {
+      result.Code = e.Code;
+    }
+    std::fclose(streams.Out);
+    std::fclose(streams.Err);
+    result.Out.assign(outBytes, outSize);
+    result.Err.assign(errBytes, errSize);
+    std::free(outBytes);
+    std::free(errBytes);
+    return result;
+  }
+
+  // The dialogue itself, answered through scripted keys: the whole main
+  // sequence from start state seed with the answer "n" at the random-data
+  // question. The files are named d_*.
+  void RunDialogue(int n, int m, bool merged, uint32_t seed) {
+    StartConsole(&Keys, 25, 0x07);  // a scripted run before leaves no console
+    ResetKeyboardInput();
+    ResetRunState();
+    RandomState = seed;
+    Keys.Type(" ");  // introduction
+    Keys.Type("d_alap\r" + std::to_string(n) + "\rn");
+    Keys.Type("  ");  // after the base data, after the answer line
+    Keys.Type("d_kereso\r" + std::to_string(m) + "\r");
+    Keys.Type(" ");
+    Keys.Type(merged ? "Id_egyben\r" : "N");
+    TProgramExit end = ExpectExit(RunMainSequence);
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_TRUE(Keys.Keys.empty());
+  }
+
+  static TScriptedOptions Options(int n, int m) {
+    TScriptedOptions o;
+    o.BaseName = "alap";
+    o.ElementCount = n;
+    o.QueryName = "kereso";
+    o.QueryCount = m;
+    return o;
+  }
+
+  static std::vector<std::string> OutLines(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(out.substr(start, end - start));
+    EXPECT_EQ(start, out.size()) << "the report ends with a line end";
+    return lines;
+  }
+
+  static size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  }
+};
+
+struct TRunCase {
+  int N;
+  int M;
+  bool Merged;
+  uint32_t Seed;
+  TFileEncoding Encoding;
+};
+
+// Small and large counts (the query spacing changes at N = 10), merged or
+// not, the fixed start and other seeds, both encodings; a file of a few
+// thousand elements has accented letters on every 128-byte block boundary.
+const TRunCase kRunCases[] = {
+    {5, 4, true, 0, TFileEncoding::Cp852},         {1, 1, false, 0, TFileEncoding::Cp852},
+    {20, 8, true, 0, TFileEncoding::Cp852},        {1000, 100, true, 0, TFileEncoding::Cp852},
+    {300, 50, false, 12345, TFileEncoding::Cp852}, {9, 30, true, 4294967295u, TFileEncoding::Cp852},
+    {5, 4, true, 0, TFileEncoding::Utf8},          {3000, 400, true, 7, TFileEncoding::Utf8},
+    {11, 2, false, 1, TFileEncoding::Utf8},
+};
+
+TEST_F(ScriptedRunTest, FilesAreTheDialoguesByteForByte) {
+  for (const TRunCase& c : kRunCases) {
+    bool utf8 = c.Encoding == TFileEncoding::Utf8;
+    SCOPED_TRACE("N=" + std::to_string(c.N) + " M=" + std::to_string(c.M) +
+                 (c.Merged ? " merged" : "") + " seed=" + std::to_string(c.Seed) +
+                 (utf8 ? " utf-8" : " cp852"));
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove(e.path());
+
+    RunDialogue(c.N, c.M, c.Merged, c.Seed);
+    bool dialogueAnswer = KeysRepeat;
+    TScriptedOptions o = Options(c.N, c.M);
+    o.Merged = c.Merged;
+    o.MergedName = "egyben";
+    o.Seed = c.Seed;
+    o.Encoding = c.Encoding;
+    TScriptedResult run = RunScriptedCapturing(o);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+
+    auto expected = [&](const std::string& name) {
+      std::string bytes = ReadFile(name);
+      return utf8 ? IconvFromCp852("UTF-8", bytes).value_or("(iconv refused)") : bytes;
+    };
+    EXPECT_EQ(ReadFile("alap.dat"), expected("d_alap.dat"));
+    EXPECT_EQ(ReadFile("kereso.dat"), expected("d_kereso.dat"));
+    EXPECT_EQ(fs::exists("egyben.dat"), c.Merged);
+    if (c.Merged) {
+      EXPECT_EQ(ReadFile("egyben.dat"), expected("d_egyben.dat"));
+    }
+    EXPECT_FALSE(fs::exists(kWorkFileName));
+
+    std::vector<std::string> lines = OutLines(run.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), std::string("Van-e kulcsismétlôdés a file-ban?: ") +
+                                (dialogueAnswer ? "TRUE" : "FALSE"));
+  }
+}
+
+// The report is what the dialogue's key check screen shows, in UTF-8.
+TEST_F(ScriptedRunTest, ReportIsTheKeyCheckScreen) {
+  Keys.Type("d_alap\r20\rn");
+  GenerateBaseData();
+  bool answer = CheckKeyRepetition();
+  ShowKeyCheckAnswer(answer);
+  std::vector<std::string> screen;
+  for (int r = 1; r < Screen.Rows && !Row(r).empty(); ++r) screen.push_back(Cp852ToUtf8(Row(r)));
+
+  TScriptedResult run = RunScriptedCapturing(Options(20, 1));
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(OutLines(run.Out), screen);
+  EXPECT_EQ(screen.size(), 21u);  // 20 distinct names, then the answer
+}
+
+TEST_F(ScriptedRunTest, ReportOfKnownRuns) {
+  TScriptedResult five = RunScriptedCapturing(Options(5, 4));
+  ASSERT_EQ(five.Code, 0) << five.Err;
+  EXPECT_EQ(five.Out, std::string(29, ' ') + "Nagy László: 1\n" + std::string(31, ' ') +
+                          "Major Éva: 1\n" + std::string(24, ' ') + "Bukovszky Sándor: 1\n" +
+                          std::string(28, ' ') + "Malgot Ágnes: 1\n" + std::string(27, ' ') +
+                          "Altai Antalné: 1\n" + "Van-e kulcsismétlôdés a file-ban?: FALSE\n");
+
+  // 818 distinct names, the highest count 4; padding counted in characters.
+  TScriptedOptions o = Options(1000, 1);
+  o.BaseName = "nagy";
+  o.QueryName = "nagyk";
+  TScriptedResult big = RunScriptedCapturing(o);
+  ASSERT_EQ(big.Code, 0) << big.Err;
+  std::vector<std::string> lines = OutLines(big.Out);
+  ASSERT_EQ(lines.size(), 819u);
+  EXPECT_EQ(lines.back(), "Van-e kulcsismétlôdés a file-ban?: TRUE");
+  int highest = 0;
+  long total = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    size_t colon = lines[i].rfind(": ");
+    ASSERT_NE(colon, std::string::npos) << lines[i];
+    std::string keyField = lines[i].substr(0, colon);
+    EXPECT_EQ(Utf8Length(keyField), 40u) << lines[i];
+    EXPECT_NE(lines[i].back(), ' ') << "no trailing blanks";
+    int count = std::stoi(lines[i].substr(colon + 2));
+    highest = std::max(highest, count);
+    total += count;
+  }
+  EXPECT_EQ(highest, 4);
+  EXPECT_EQ(total, 1000);
+}
+
+TEST_F(ScriptedRunTest, QuietWritesTheAnswerLineOnly) {
+  TScriptedOptions o = Options(1000, 3);
+  o.Quiet = true;
+  TScriptedResult run = RunScriptedCapturing(o);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Van-e kulcsismétlôdés a file-ban?: TRUE\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(ScriptedRunTest, ClockSeedRepeatsWithSeed) {
+  TScriptedOptions clock = Options(200, 30);
+  clock.Clock = true;
+  clock.Merged = true;
+  clock.MergedName = "egyben";
+  TScriptedResult first = RunScriptedCapturing(clock);
+  ASSERT_EQ(first.Code, 0) << first.Err;
+  ASSERT_EQ(first.Err.rfind("seed: ", 0), 0u) << first.Err;
+  ASSERT_EQ(first.Err.back(), '\n');
+  std::string digits = first.Err.substr(6, first.Err.size() - 7);
+  ASSERT_FALSE(digits.empty());
+  ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << first.Err;
+
+  TScriptedOptions seeded = Options(200, 30);
+  seeded.BaseName = "alap2";
+  seeded.QueryName = "kereso2";
+  seeded.Merged = true;
+  seeded.MergedName = "egyben2";
+  seeded.Seed = static_cast<uint32_t>(std::stoul(digits));
+  TScriptedResult second = RunScriptedCapturing(seeded);
+  ASSERT_EQ(second.Code, 0) << second.Err;
+  EXPECT_EQ(second.Err, "");
+  EXPECT_EQ(second.Out, first.Out);
+  EXPECT_EQ(ReadFile("alap2.dat"), ReadFile("alap.dat"));
+  EXPECT_EQ(ReadFile("kereso2.dat"), ReadFile("kereso.dat"));
+  EXPECT_EQ(ReadFile("egyben2.dat"), ReadFile("egyben.dat"));
+}
+
+// The progress line (standard error is a terminal): each phase drawn over
+// the last, redrawn at most 10 times a second, blanked out at the end.
+TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
+  FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  int savedStderr = dup(2);
+  dup2(fileno(capture), 2);
+  TScriptedOptions o = Options(300000, 200000);
+  o.Quiet = true;
+  o.Merged = true;
+  o.MergedName = "egyben";
+  TScriptedStreams streams;
+  char* outBytes = nullptr;
+  size_t outSize = 0;
+  streams.Out = open_memstream(&outBytes, &outSize);
+  streams.Progress = true;
+  auto start = std::chrono::steady_clock::now();
+  int code = RunScripted(o, streams);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  dup2(savedStderr, 2);
+  close(savedStderr);
+  std::fclose(streams.Out);
+  std::free(outBytes);
+  ASSERT_EQ(code, 0);
+
+  std::string drawn;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) drawn += static_cast<char>(c);
+  std::fclose(capture);
+  // "\r" text "\r" for each drawing; the last one is all blanks.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < drawn.size();) {
+    ASSERT_EQ(drawn[at], '\r') << at;
+    size_t end = drawn.find('\r', at + 1);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(drawn.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines.back().find_first_not_of(' '), std::string::npos) << lines.back();
+  for (const char* phase : {"base data: ", "key check: ", "queries: ", "merge: "}) {
+    bool seen = false;
+    for (const std::string& line : lines) seen = seen || line.rfind(phase, 0) == 0;
+    EXPECT_TRUE(seen) << phase;
+  }
+  // Each line: the phase, done/all and a rate; then blanks to cover a longer one.
+  for (const std::string& line : lines) {
+    std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (text.empty() || text == "merge: copying the base data and the queries") continue;
+    char phase[16] = {}, unit[16] = {};
+    long long done = -1, all = -1, rate = -1;
+    int taken = 0;
+    bool parsed = std::sscanf(text.c_str(), "%15[a-z ]: %lld/%lld %15[a-z], %lld/s%n", phase, &done,
+                              &all, unit, &rate, &taken) == 5 &&
+                  taken == static_cast<int>(text.size());
+    EXPECT_TRUE(parsed) << line;
+    std::string expected = std::string(phase) == "queries" ? "keys" : "elements";
+    EXPECT_EQ(unit, expected) << line;
+    EXPECT_EQ(all, std::string(phase) == "queries" ? 200000 : 300000) << line;
+    EXPECT_TRUE(done >= 0 && done <= all) << line;
+  }
+  // One drawing when each phase starts, then at most 10 a second.
+  EXPECT_LE(static_cast<double>(lines.size()), 4 + 1 + 10 * seconds + 4) << seconds << " s";
+}
+
+// Each refusal names the file; nothing is created, not even the names
+// checked before the refused one.
+struct TRefusalCase {
+  const char* What;
+  std::string Base, Queries, Merged;  // Merged empty: no --merged
+  std::string Message;
+};
+
+TEST_F(ScriptedRunTest, RefusedNamesCreateNothing) {
+  fs::create_directory("sub");
+  WriteFileBytes("van.dat", "1\r\n");
+  fs::create_symlink("nincs-sehol", "link.dat");
+  const std::string long79(79, 'h');
+  const TRefusalCase kCases[] = {
+      {"an existing base file", "van", "k", "", "van.dat: the file already exists"},
+      {"an existing query file", "a", "van", "", "van.dat: the file already exists"},
+      {"an existing merged file", "a", "k", "van", "van.dat: the file already exists"},
+      {"a dangling link", "a", "link", "", "link.dat: the file already exists"},
+      {"the scratch name", "_munka_", "k", "", "_munka_.dat: the key check's scratch file"},
+      {"the scratch name in capitals", "a", "_MUNKA_", "",
+       "_MUNKA_.dat: the key check's scratch file"},
+      {"the scratch name through a folder", "a", "k", "sub/../_Munka_",
+       "sub/../_Munka_.dat: the key check's scratch file"},
+      {"a missing folder", "nincs/a", "k", "",
+       "nincs/a.dat: no file can be created under this name"},
+      {"a file as the folder", "a", "van.dat/k", "",
+       "van.dat/k.dat: no file can be created under this name"},
+      {"a control character", "a\tb", "k", "", "--base: 'a\tb' holds a control character"},
+      {"a character code page 852 lacks", "a", "k€", "",
+       "--queries: 'k€' holds a character the file-name prompt cannot take"},
+      {"not UTF-8", "a\xff", "k", "",
+       "--base: 'a\xff' holds a character the file-name prompt cannot take"},
+      {"the same name twice", "egy", "egy", "", "egy.dat: --base and --queries name the same file"},
+      {"the same file in two spellings", "masodik", "k", "./masodik",
+       "./masodik.dat: --base and --merged name the same file"},
+      {"through a folder and back", "a", "sub/../k", "k",
+       "k.dat: --queries and --merged name the same file"},
+      {"two long names bound to the same 79 characters", long79 + "1", long79 + "2", "",
+       long79 + ": --base and --queries name the same file"},
+  };
+  std::vector<fs::path> before;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator("."))
+    before.push_back(e.path());
+  std::sort(before.begin(), before.end());
+  for (const TRefusalCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    TScriptedOptions o = Options(5, 4);
+    o.BaseName = c.Base;
+    o.QueryName = c.Queries;
+    o.Merged = !c.Merged.empty();
+    o.MergedName = c.Merged;
+    TScriptedResult run = RunScriptedCapturing(o);
+    EXPECT_EQ(run.Code, kExitRefusedName);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "tablagen: " + c.Message + "\n");
+    std::vector<fs::path> after;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator("."))
+      after.push_back(e.path());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_EQ(ReadFile("van.dat"), "1\r\n");
+}
+
+// A failure during the run: the message names the file, the operation and
+// the code, the exit code is the failure's, the file keeps the prefix it has
+// and standard output the report so far.
+TEST_F(ScriptedRunTest, RunTimeErrorNamesTheFileAndKeepsThePrefix) {
+  struct TFileSizeLimit {
+    rlimit Old{};
+    explicit TFileSizeLimit(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit r{bytes, Old.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+  };
+  const std::string kStop = ": writing: Runtime error 101 at ";
+  TScriptedResult base, queries;
+  {
+    TFileSizeLimit limit(1000);
+    base = RunScriptedCapturing(Options(100, 4));
+    TScriptedOptions o = Options(5, 1000);
+    o.BaseName = "kicsi";
+    queries = RunScriptedCapturing(o);
+  }
+  EXPECT_EQ(base.Code, 101);
+  EXPECT_EQ(base.Out, "");
+  EXPECT_EQ(base.Err.rfind("tablagen: alap.dat" + kStop, 0), 0u) << base.Err;
+  EXPECT_EQ(queries.Code, 101);
+  EXPECT_EQ(queries.Err.rfind("tablagen: kereso.dat" + kStop, 0), 0u) << queries.Err;
+  EXPECT_EQ(queries.Out.substr(queries.Out.rfind('\n', queries.Out.size() - 2) + 1),
+            "Van-e kulcsismétlôdés a file-ban?: FALSE\n");
+  for (const std::string* err : {&base.Err, &queries.Err})
+    EXPECT_EQ(std::count(err->begin(), err->end(), '\n'), 1) << *err;
+
+  std::string partBase = ReadFile("alap.dat");
+  std::string partQueries = ReadFile("kereso.dat");
+  fs::remove("alap.dat");
+  fs::remove("kereso.dat");
+  ASSERT_EQ(RunScriptedCapturing(Options(100, 4)).Code, 0);
+  TScriptedOptions o = Options(5, 1000);
+  o.BaseName = "kicsi2";
+  o.QueryName = "kereso2";
+  ASSERT_EQ(RunScriptedCapturing(o).Code, 0);
+  EXPECT_EQ(partBase.size(), 1000u);
+  EXPECT_EQ(partBase, ReadFile("alap.dat").substr(0, partBase.size()));
+  EXPECT_EQ(partQueries.size(), 1000u);
+  EXPECT_EQ(partQueries, ReadFile("kereso2.dat").substr(0, partQueries.size()));
+  EXPECT_FALSE(fs::exists(kWorkFileName));
+}
+
+}  // namespace
