@@ -35,6 +35,8 @@ void ShowProgressLine(std::string_view text) {
 
 void ClearProgressLine() {
   if (gShownLength == 0) return;
-  WriteToStandardError("\r" + std::string(gShownLength, ' ') + "\r");
+  std::string blanks(gShownLength + 2, ' ');
+  blanks.front() = blanks.back() = '\r';
+  WriteToStandardError(blanks);
   gShownLength = 0;
 }

@@ -580,9 +580,11 @@ TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
   // 'x' then two-byte letters: one of them lies across the first block
   // boundary; the ▒ lines put three-byte characters across later ones.
   const std::string lines[] = {
-      "x" + std::string(70, '\xA0'),  // á
-      std::string(40, '\xB1'),        // ▒
-      std::string(Cp852("Nagy László")), "", std::string(39, 'y') + std::string(60, '\xB1'),
+      std::string("x").append(70, '\xA0'),  // á
+      std::string(40, '\xB1'),              // ▒
+      std::string(Cp852("Nagy László")),
+      "",
+      std::string(39, 'y') + std::string(60, '\xB1'),
   };
   SetFileEncoding(TFileEncoding::Utf8);
   TTextFile f;
