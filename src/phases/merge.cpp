@@ -25,8 +25,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite ca
     CheckIO(caller);
     if (atEnd) break;
     char line[255];
-    size_t length = ReadText(from, line, sizeof line);
-    ReadLn(from);
+    size_t length = ReadLine(from, line, sizeof line);
     CheckIO(caller);
     WriteLine(to, std::string_view(line, length));
     CheckIO(caller);

@@ -47,14 +47,6 @@ void IgnoreFileSizeSignal() {
   if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
-void CheckIO(const char* file, unsigned line) {
-  if (InOutRes != 0) RunError(InOutRes, file, line);
-}
-
-void CheckIO(const TSite& caller, const char* file, unsigned line) {
-  if (InOutRes != 0) RunError(InOutRes, caller, file, line);
-}
-
 namespace {
 
 void (*gErrorStopCleanup)() = nullptr;

@@ -31,10 +31,6 @@ int IOErrorFromErrno(int err);
 // handler. Every open for writing calls it.
 void IgnoreFileSizeSignal();
 
-// The tested statement: stops the run when an error is pending. The default
-// arguments name the call site.
-void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
-
 // A statement's place in the source; made with no arguments, the place
 // where it is made. A helper that holds tested statements and serves several
 // statements takes `TSite caller = {}` (so: the calling statement) and tests
@@ -46,8 +42,6 @@ struct TSite {
   TSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
       : File(file), Line(line) {}
 };
-void CheckIO(const TSite& caller, const char* file = __builtin_FILE(),
-             unsigned line = __builtin_LINE());
 
 // "Runtime error NNN at XXXX:YYYY." plus CR LF. The location is derived from
 // the source file's base name and the line of the test site, so it stays the
@@ -64,3 +58,16 @@ std::string RunErrorReport(int code, const TSite& caller, const char* file, unsi
 // Work the run-time error stop does before the run ends (the key check
 // removes its scratch file so); nullptr for none.
 void SetErrorStopCleanup(void (*cleanup)());
+
+// The tested statement: stops the run when an error is pending. The default
+// arguments name the call site. Inline, as it follows every input/output
+// statement: the test is one load and a branch, the stop out of line.
+inline void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+  if (InOutRes != 0) [[unlikely]]
+    RunError(InOutRes, file, line);
+}
+inline void CheckIO(const TSite& caller, const char* file = __builtin_FILE(),
+                    unsigned line = __builtin_LINE()) {
+  if (InOutRes != 0) [[unlikely]]
+    RunError(InOutRes, caller, file, line);
+}

@@ -308,7 +308,18 @@ void Close(TTextFile& f) {
 
 void WriteLine(TTextFile& f, std::string_view text) {
   if (!ReadyForOutput(f)) return;
-  PutBytes(f, text.data(), text.size());
+  size_t n = text.size();
+  if (n + 2 < static_cast<size_t>(TTextFile::kBufSize - f.BufPos)) {
+    // The line and its end fit with room to spare: the buffer does not fill,
+    // so nothing is written out yet.
+    unsigned char* at = f.Buf + f.BufPos;
+    std::memcpy(at, text.data(), n);
+    at[n] = kCR;
+    at[n + 1] = kLF;
+    f.BufPos += static_cast<int>(n + 2);
+    return;
+  }
+  PutBytes(f, text.data(), n);
   PutBytes(f, "\r\n", 2);
 }
 
@@ -333,6 +344,26 @@ size_t ReadText(TTextFile& f, char* out, size_t maxLen) {
     f.BufPos += static_cast<int>(run);
     if (run < have) break;  // at a CR or a Ctrl-Z
   }
+  return taken;
+}
+
+size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
+  if (!ReadyForInput(f)) return 0;
+  size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+  if (have > 0) {
+    // The whole line, its CR and the byte after it in the buffer: one scan
+    // and one copy.
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t limit = have - 1 < maxLen ? have - 1 : maxLen;
+    size_t run = LineRun(f, at, limit);
+    if (run < limit && at[run] == kCR) {
+      std::memcpy(out, at, run);
+      f.BufPos += static_cast<int>(run + 1 + (at[run + 1] == kLF));
+      return run;
+    }
+  }
+  size_t taken = ReadText(f, out, maxLen);
+  ReadLn(f);
   return taken;
 }
 
@@ -367,6 +398,7 @@ void ReadLn(TTextFile& f) {
 
 bool Eof(TTextFile& f) {
   if (!ReadyForInput(f)) return true;
+  if (f.BufPos < f.BufEnd) return InputBytes(f)[f.BufPos] == kCtrlZ;
   int c = PeekByte(f);
   return c < 0 || c == kCtrlZ;
 }

@@ -72,6 +72,9 @@ void WriteLine(TTextFile& f, long long n);
 // Takes bytes up to a CR or a Ctrl-Z (neither consumed) or until maxLen bytes
 // are taken; returns how many.
 size_t ReadText(TTextFile& f, char* out, size_t maxLen);
+// A read of a text of at most maxLen bytes and the skip to the next line
+// after it, as one statement: ReadText, then ReadLn.
+size_t ReadLine(TTextFile& f, char* out, size_t maxLen);
 String40 ReadString40(TTextFile& f);
 std::string ReadText255(TTextFile& f);
 // Consumes everything up to and including the next CR and an LF right after
