@@ -47,6 +47,13 @@ bool NoLowBytes(const char* bytes, size_t n) {
     found |= low(x);
     return (found & (kOnes * 0x80)) == 0;
   }
+  if (n >= 4) {
+    // Two words of four, overlapping when n < 8.
+    uint32_t first, last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + n - 4, 4);
+    return (low(first | (uint64_t{last} << 32)) & (kOnes * 0x80)) == 0;
+  }
   for (size_t at = 0; at < n; ++at)
     if (static_cast<unsigned char>(bytes[at]) < 14) return false;
   return true;
@@ -63,6 +70,12 @@ void CopyIntoRun(uint8_t* to, const char* from, size_t n) {
     std::memcpy(&last, from + n - 8, 8);
     std::memcpy(to, &first, 8);
     std::memcpy(to + n - 8, &last, 8);
+  } else if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
   } else {
     for (size_t k = 0; k < n; ++k) to[k] = static_cast<uint8_t>(from[k]);
   }
@@ -97,7 +110,9 @@ void LineFeed(TScreen& s, uint8_t attr) {
 // attr; the caller fills it, then moves the cursor on with AdvanceCursor.
 // A run that goes on where the last one ended, in the same attribute,
 // extends it.
-uint8_t* AddRun(TScreen& s, size_t len, uint8_t attr) {
+// A new run (or room made first); out of line, so that extending a run
+// stays a few instructions.
+[[gnu::noinline]] uint8_t* AddNewRun(TScreen& s, size_t len, uint8_t attr) {
   if (s.RunBytesUsed + len > TScreen::kRunBytesMax) s.LayPending();
   uint64_t line = s.LinesScrolled + static_cast<uint64_t>(s.CursorRow);
   uint32_t offset = static_cast<uint32_t>(s.RunBytesUsed);
@@ -112,6 +127,20 @@ uint8_t* AddRun(TScreen& s, size_t len, uint8_t attr) {
   s.Runs.push_back(
       {line, offset, static_cast<uint8_t>(s.CursorCol), static_cast<uint8_t>(len), attr});
   return s.RunBytes.data() + offset;
+}
+
+inline uint8_t* AddRun(TScreen& s, size_t len, uint8_t attr) {
+  if (!s.Runs.empty() && s.RunBytesUsed + len <= TScreen::kRunBytesMax) {
+    TScreen::TRun& last = s.Runs.back();
+    if (last.Line == s.LinesScrolled + static_cast<uint64_t>(s.CursorRow) && last.Attr == attr &&
+        last.Col + last.Len == s.CursorCol) {
+      uint8_t* room = s.RunBytes.data() + s.RunBytesUsed;
+      s.RunBytesUsed += len;
+      last.Len = static_cast<uint8_t>(last.Len + len);
+      return room;
+    }
+  }
+  return AddNewRun(s, len, attr);
 }
 
 void AdvanceCursor(TScreen& s, size_t len, uint8_t attr) {
