@@ -1,7 +1,5 @@
 #include "platform/console.h"
 
-#include <charconv>
-
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -76,10 +74,18 @@ void ConWriteChar(char c, int width) {
 }
 
 void ConWriteInt(long long n, int width) {
+  // Digits from the right; the magnitude as unsigned, so that the smallest
+  // value has one too.
   char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  (void)ec;
-  WriteItem(buf, static_cast<size_t>(end - buf), width);
+  char* at = buf + sizeof buf;
+  unsigned long long v = static_cast<unsigned long long>(n);
+  if (n < 0) v = 0ull - v;
+  do {
+    *--at = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (n < 0) *--at = '-';
+  WriteItem(at, static_cast<size_t>(buf + sizeof buf - at), width);
 }
 
 void ConWriteLn() {

@@ -81,10 +81,12 @@ void CopyIntoRun(uint8_t* to, const char* from, size_t n) {
   }
 }
 
-// n blanks, written eight at a time (the last word may reach past them).
+// n blanks, written sixteen at a time (the last store may reach past them,
+// into the run bytes' slack).
 void BlanksIntoRun(uint8_t* to, size_t n) {
-  constexpr uint64_t kBlanks = 0x2020202020202020ull;
-  for (size_t at = 0; at < n; at += 8) std::memcpy(to + at, &kBlanks, 8);
+  static constexpr uint8_t kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (size_t at = 0; at < n; at += 16) std::memcpy(to + at, kBlanks, 16);
 }
 
 // Nothing waits to be laid: the cells are the whole screen.
@@ -184,7 +186,7 @@ void TScreen::LayPending() const {
 void InitScreen(TScreen& s, int rows, uint8_t attr) {
   s.Rows = rows > 0 ? rows : 25;
   s.Cells.assign(static_cast<size_t>(s.Rows) * TScreen::kColumns, TCell{' ', attr});
-  s.RunBytes.assign(TScreen::kRunBytesMax + 8, 0);
+  s.RunBytes.assign(TScreen::kRunBytesMax + 16, 0);
   s.Runs.reserve(TScreen::kRunBytesMax / 16);
   s.BlankRowAttr.assign(static_cast<size_t>(s.Rows), -1);
   DropPending(s);
@@ -202,6 +204,13 @@ void ClearScreen(TScreen& s, uint8_t attr) {
 }
 
 void WriteBytes(TScreen& s, const char* bytes, size_t n, uint8_t attr) {
+  if (n == 2 && bytes[0] == '\r' && bytes[1] == '\n') {
+    // A line end on its own, the commonest write of all.
+    s.CursorCol = 0;
+    LineFeed(s, attr);
+    ++s.Generation;
+    return;
+  }
   size_t i = 0;
   while (i < n) {
     char c = bytes[i];

@@ -58,7 +58,7 @@ struct TScreen {
   // Rows * kColumns, ring-ordered by row; read them through Row or At.
   mutable std::vector<TCell> Cells;
   mutable std::vector<TRun> Runs;
-  mutable std::vector<uint8_t> RunBytes;  // kRunBytesMax + a word; RunBytesUsed in use
+  mutable std::vector<uint8_t> RunBytes;  // kRunBytesMax + 16 slack; RunBytesUsed in use
   mutable size_t RunBytesUsed = 0;
   // Per ring row: the attribute of the blank row that last scrolled in there,
   // or -1 when none did since the cells were last laid.

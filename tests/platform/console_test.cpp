@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/io_result.h"
@@ -78,6 +79,11 @@ TEST_F(ConsoleUnitTest, WidthPadsOnTheLeftAndNeverCuts) {
       {"a negative number", [] { ConWriteInt(-42, 6); }, "   -42"},
       {"a number wider than its field", [] { ConWriteInt(2147483647, 5); }, "2147483647"},
       {"a count in nine columns", [] { ConWriteInt(5, 9); }, "        5"},
+      {"zero", [] { ConWriteInt(0, 2); }, " 0"},
+      {"the smallest number", [] { ConWriteInt(std::numeric_limits<long long>::min()); },
+       "-9223372036854775808"},
+      {"the largest number", [] { ConWriteInt(std::numeric_limits<long long>::max()); },
+       "9223372036854775807"},
       {"items follow each other", [] { ConWriteInt(1, 3), ConWrite("x", 2); }, "  1 x"},
   };
   for (const TCase& c : kCases) {

@@ -408,6 +408,53 @@ TEST_F(TextFileTest, ReadsAcrossBlockBoundaries) {
   }
 }
 
+// Every line of the file as the end test, a read of at most maxLen bytes
+// and the skip give them, one after another; with joined set, the read and
+// the skip are the one call ReadLine. "|" marks the end, then what is left.
+std::vector<std::string> LinesOf(const std::string& name, size_t maxLen, bool joined) {
+  TTextFile f;
+  Assign(f, name);
+  Reset(f);
+  std::vector<std::string> lines;
+  while (!Eof(f)) {
+    char text[255];
+    size_t n;
+    if (joined) {
+      n = ReadLine(f, text, maxLen);
+    } else {
+      n = ReadText(f, text, maxLen);
+      ReadLn(f);
+    }
+    lines.emplace_back(text, n);
+  }
+  lines.push_back("|" + ReadText255(f));
+  Close(f);
+  return lines;
+}
+
+TEST_F(TextFileTest, ReadLineIsTheReadAndTheSkip) {
+  std::vector<std::string> inputs;
+  for (const TReadCase& c : kReadCases) inputs.push_back(c.Bytes);
+  for (const TReadCase& c : kBlockBoundaryCases) inputs.push_back(c.Bytes);
+  // Lines of every kind in one block, and the same across its end.
+  std::string mixed = "a\r\n\r\nb\rc\n\r\n\nd\r\r\n" + Letters(254) + "\r\n" + Letters(255) +
+                      "\r\n" + Letters(256) + "\r\nlast";
+  inputs.push_back(mixed);
+  inputs.push_back(mixed + "\r");
+  inputs.push_back(mixed + "\x1a\r\nafter");
+  inputs.push_back("ab\r\ncd\x1a\r\nef");
+  for (int before = 0; before < 24; ++before) inputs.push_back(Filler(before) + mixed);
+  for (const std::string& bytes : inputs) {
+    WriteFileBytes("lines.dat", bytes);
+    for (size_t maxLen : {size_t{40}, size_t{255}}) {
+      std::string what = bytes.substr(0, 20) + "... (" + std::to_string(bytes.size()) +
+                         " bytes), at most " + std::to_string(maxLen);
+      EXPECT_EQ(LinesOf("lines.dat", maxLen, true), LinesOf("lines.dat", maxLen, false)) << what;
+    }
+    EXPECT_EQ(IOResult(), 0);
+  }
+}
+
 TEST_F(TextFileTest, ARegularFileStaysAtItsEndOnceReached) {
   // Bytes added by someone else after the end was found are not seen: the
   // end test does not ask the system again. Opening the file anew sees them.
