@@ -118,7 +118,7 @@ void CheckText(const std::string& got, const std::string& expected, size_t maxLe
 void RunOperations(TTextFile& f, std::string_view ops, std::string_view bytes) {
   TModel model{bytes};
   for (unsigned char op : ops) {
-    switch (op % 5) {
+    switch (op % 6) {
       case 0: {
         String40 s = ReadString40(f);
         CheckText(std::string(s.View()), model.ReadText(40), 40);
@@ -143,6 +143,15 @@ void RunOperations(TTextFile& f, std::string_view ops, std::string_view bytes) {
         std::pair<int32_t, int> expected = model.ReadInteger();
         Require(value == expected.first, "number as the rules give");
         Require(IOResult() == expected.second, "number error as the rules give");
+        break;
+      }
+      case 5: {
+        // The read and the skip in one call.
+        size_t maxLen = (op / 6) % 2 ? 40 : 255;
+        char text[255];
+        size_t n = ReadLine(f, text, maxLen);
+        CheckText(std::string(text, n), model.ReadText(maxLen), maxLen);
+        model.ReadLn();
         break;
       }
     }

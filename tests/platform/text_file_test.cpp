@@ -56,6 +56,29 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
   }
 }
 
+TEST_F(TextFileTest, LinesOfEveryLengthAtEveryBufferPosition) {
+  // Lines of 0 to 300 bytes, each a different pattern, so that each length
+  // is copied, and the buffer filled, at many places in the buffer.
+  for (int step : {1, 3, 7}) {
+    TTextFile f;
+    Assign(f, "lengths.dat");
+    CreateNew(f);
+    std::string bytes;
+    for (int length = 0; length <= 300; length += step) {
+      std::string line;
+      for (int i = 0; i < length; ++i) line += static_cast<char>('A' + (length + i) % 58);
+      WriteLine(f, line);
+      bytes += line + "\r\n";
+      ASSERT_EQ(FileSize("lengths.dat"), static_cast<long long>(bytes.size() / 128 * 128))
+          << "step " << step << ", after a line of " << length;
+    }
+    Close(f);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_EQ(ReadFile("lengths.dat"), bytes) << "step " << step;
+    std::filesystem::remove("lengths.dat");
+  }
+}
+
 TEST_F(TextFileTest, LinesAndNumbers) {
   TTextFile f;
   Assign(f, "lines.dat");
@@ -438,7 +461,9 @@ TEST_F(TextFileTest, ReadLineIsTheReadAndTheSkip) {
   for (const TReadCase& c : kBlockBoundaryCases) inputs.push_back(c.Bytes);
   // Lines of every kind in one block, and the same across its end.
   std::string mixed = "a\r\n\r\nb\rc\n\r\n\nd\r\r\n" + Letters(254) + "\r\n" + Letters(255) +
-                      "\r\n" + Letters(256) + "\r\nlast";
+                      "\r\n" + Letters(256) + "\r\n";
+  for (int length = 0; length <= 40; ++length) mixed += Letters(length) + "\r\n";
+  mixed += "last";
   inputs.push_back(mixed);
   inputs.push_back(mixed + "\r");
   inputs.push_back(mixed + "\x1a\r\nafter");
