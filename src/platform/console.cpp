@@ -21,7 +21,10 @@ TConsoleBackend* gBackend = &gNoBackend;
 void WriteItem(const char* bytes, size_t n, int width) {
   if (InOutRes == 0) {
     int pad = width > static_cast<int>(n) ? width - static_cast<int>(n) : 0;
-    WritePadded(Screen, pad, bytes, n, TextAttribute);
+    if (pad == 0 && n == 2 && bytes[0] == '\r' && bytes[1] == '\n')
+      WriteBytes(Screen, bytes, n, TextAttribute);  // a line end: nothing to pad
+    else
+      WritePadded(Screen, pad, bytes, n, TextAttribute);
     gBackend->Written(std::string_view(bytes, n), width);
     gBackend->ScreenChanged(Screen);
   }

@@ -241,6 +241,17 @@ void WriteBytes(TScreen& s, const char* bytes, size_t n, uint8_t attr) {
   ++s.Generation;
 }
 
+namespace {
+
+// The padding, then the bytes, each as it comes.
+[[gnu::noinline]] void WritePaddedInParts(TScreen& s, int pad, const char* bytes, size_t n,
+                                          uint8_t attr) {
+  WriteRepeated(s, ' ', pad, attr);
+  WriteBytes(s, bytes, n, attr);
+}
+
+}  // namespace
+
 void WritePadded(TScreen& s, int pad, const char* bytes, size_t n, uint8_t attr) {
   if (pad < 0) pad = 0;
   size_t total = static_cast<size_t>(pad) + n;
@@ -254,8 +265,7 @@ void WritePadded(TScreen& s, int pad, const char* bytes, size_t n, uint8_t attr)
     ++s.Generation;
     return;
   }
-  WriteRepeated(s, ' ', pad, attr);
-  WriteBytes(s, bytes, n, attr);
+  WritePaddedInParts(s, pad, bytes, n, attr);
 }
 
 void WriteRepeated(TScreen& s, char byte, int n, uint8_t attr) {
