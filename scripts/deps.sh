@@ -9,7 +9,7 @@ set -eu
 [ "${NO_APT:-}" = 1 ] && exit 0
 
 BUILD="make cmake g++ pkg-config libncurses-dev"
-TESTS="libgtest-dev libvterm-dev ncurses-term locales"
+TESTS="libgtest-dev libvterm-dev locales groff-base"
 FUZZ="clang libclang-rt-14-dev"
 
 wanted=""

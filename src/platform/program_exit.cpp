@@ -35,19 +35,6 @@ void PrepareReportSignals() {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// True when all of text was written. A write interrupted by another signal is
-// retried; one interrupted by a termination signal is given up.
-bool WriteAll(int fd, std::string_view text) {
-  std::sig_atomic_t stops = gStopSignals;
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR && gStopSignals == stops) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 bool WriteToTerminal(std::string_view text) {
   int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return false;
@@ -64,6 +51,17 @@ void DefaultExit(int code, std::string_view report) {
 TExitHandler gHandler = DefaultExit;
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view text) {
+  std::sig_atomic_t stops = gStopSignals;
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR && gStopSignals == stops) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 void WriteReport(std::string_view report) {
   if (report.empty()) return;

@@ -26,3 +26,8 @@ TExitHandler CurrentExitHandler();
 // through it, once, just before the process ends: it leaves those signals'
 // handling changed.
 void WriteReport(std::string_view report);
+
+// True when all of text was written to fd. A write that a signal interrupted
+// is retried, except while the report is written, when a break, SIGTERM or
+// SIGHUP ends it.
+bool WriteAll(int fd, std::string_view text);

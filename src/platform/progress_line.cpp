@@ -4,18 +4,11 @@
 
 #include <string>
 
+#include "platform/program_exit.h"
+
 namespace {
 
 size_t gShownLength = 0;  // characters of the line on the terminal now
-
-void WriteToStandardError(const std::string& text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = write(2, rest.data(), rest.size());
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 }  // namespace
 
@@ -30,13 +23,13 @@ void ShowProgressLine(std::string_view text) {
   if (text.size() < gShownLength) line.append(gShownLength - text.size(), ' ');
   line += '\r';
   gShownLength = text.size();
-  WriteToStandardError(line);
+  WriteAll(STDERR_FILENO, line);
 }
 
 void ClearProgressLine() {
   if (gShownLength == 0) return;
   std::string blanks(gShownLength + 2, ' ');
   blanks.front() = blanks.back() = '\r';
-  WriteToStandardError(blanks);
+  WriteAll(STDERR_FILENO, blanks);
   gShownLength = 0;
 }

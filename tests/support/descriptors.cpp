@@ -12,12 +12,3 @@ std::string ReadAll(int fd) {
     if (n > 0) out.append(buf, static_cast<size_t>(n));
   return out;
 }
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
