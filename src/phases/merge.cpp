@@ -25,6 +25,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite ca
     CheckIO(caller);
     if (atEnd) break;
     char line[255];
+    // A text of up to 255 bytes, then the skip to the next line.
     size_t length = ReadLine(from, line, sizeof line);
     CheckIO(caller);
     WriteLine(to, std::string_view(line, length));
