@@ -450,7 +450,7 @@ std::vector<std::string> LinesOf(const std::string& name, size_t maxLen, bool jo
     }
     lines.emplace_back(text, n);
   }
-  lines.push_back("|" + ReadText255(f));
+  lines.push_back(std::string("|").append(ReadText255(f)));
   Close(f);
   return lines;
 }
