@@ -16,21 +16,11 @@
 #include "e2e/run_checks.h"
 #include "support/iconv_cp852.h"
 #include "support/known_files.h"
+#include "support/scripted_args.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using TArgs = std::vector<std::string>;
-
-const TArgs kRun = {"--base",    "alap",   "--elements",    "5",
-                    "--queries", "kereso", "--query-count", "4"};
-
-TArgs With(TArgs more) {
-  TArgs args = kRun;
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 const std::string kReportOfFive =
     std::string(29, ' ') + "Nagy László: 1\n" + std::string(31, ' ') + "Major Éva: 1\n" +

@@ -16,7 +16,14 @@
 
 namespace {
 
-class TextFileTest : public ConsoleTest {};
+struct TReadCase;  // bytes of a file, reads of it and what they give
+
+class TextFileTest : public ConsoleTest {
+ protected:
+  // Each case's bytes as a file, read from its start by the case's operations.
+  template <size_t N>
+  static void ExpectReadCases(const TReadCase (&cases)[N]);
+};
 
 long long FileSize(const std::string& name) {
   struct stat st {};
@@ -346,8 +353,9 @@ const TReadCase kReadCases[] = {
     {"the skip at the end does nothing", "a", "llbe", {"", "T"}},
 };
 
-TEST_F(TextFileTest, ReadCases) {
-  for (const TReadCase& c : kReadCases) {
+template <size_t N>
+void TextFileTest::ExpectReadCases(const TReadCase (&cases)[N]) {
+  for (const TReadCase& c : cases) {
     WriteFileBytes("read.dat", c.Bytes);
     TTextFile f;
     Assign(f, "read.dat");
@@ -357,6 +365,10 @@ TEST_F(TextFileTest, ReadCases) {
     EXPECT_EQ(IOResult(), 0) << c.What;
     Close(f);
   }
+}
+
+TEST_F(TextFileTest, ReadCases) {
+  ExpectReadCases(kReadCases);
 }
 
 TEST_F(TextFileTest, EofOfAFileOfWholeBlocks) {
@@ -419,16 +431,7 @@ const TReadCase kBlockBoundaryCases[] = {
 };
 
 TEST_F(TextFileTest, ReadsAcrossBlockBoundaries) {
-  for (const TReadCase& c : kBlockBoundaryCases) {
-    WriteFileBytes("blocks.dat", c.Bytes);
-    TTextFile f;
-    Assign(f, "blocks.dat");
-    Reset(f);
-    ASSERT_EQ(IOResult(), 0) << c.What;
-    EXPECT_EQ(RunReads(f, c.Ops), c.Results) << c.What;
-    EXPECT_EQ(IOResult(), 0) << c.What;
-    Close(f);
-  }
+  ExpectReadCases(kBlockBoundaryCases);
 }
 
 // Every line of the file as the end test, a read of at most maxLen bytes

@@ -5,18 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_args.h"
+
 namespace {
-
-using TArgs = std::vector<std::string>;
-
-const TArgs kRequired = {"--base",    "alap",   "--elements",    "5",
-                         "--queries", "kereso", "--query-count", "4"};
-
-TArgs With(TArgs more) {
-  TArgs args = kRequired;
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 struct TErrorCase {
   TArgs Args;
@@ -92,7 +83,7 @@ TEST(CommandLine, HelpAndVersionWhereverTheyStand) {
 }
 
 TEST(CommandLine, ScriptedRunWithDefaults) {
-  TCommandLine line = ParseCommandLine(kRequired);
+  TCommandLine line = ParseCommandLine(kScriptedRun);
   ASSERT_EQ(line.Command, TCommand::Scripted) << line.Error;
   const TScriptedOptions& o = line.Options;
   EXPECT_EQ(o.BaseName, "alap");
