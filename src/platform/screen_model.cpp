@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/short_copy.h"
+
 namespace {
 
 void FillRow(TCell* row, uint8_t attr) {
@@ -57,28 +59,6 @@ bool NoLowBytes(const char* bytes, size_t n) {
   for (size_t at = 0; at < n; ++at)
     if (static_cast<unsigned char>(bytes[at]) < 14) return false;
   return true;
-}
-
-// Copies n bytes (up to a row) into a run; the run bytes have room for a
-// word past their end, so short copies go a word at a time.
-void CopyIntoRun(uint8_t* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t first, last;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + n - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + n - 8, &last, 8);
-  } else if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + n - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + n - 4, &last, 4);
-  } else {
-    for (size_t k = 0; k < n; ++k) to[k] = static_cast<uint8_t>(from[k]);
-  }
 }
 
 // n blanks, written sixteen at a time (the last store may reach past them,
@@ -260,7 +240,7 @@ void WritePadded(TScreen& s, int pad, const char* bytes, size_t n, uint8_t attr)
     // All of it on the cursor's row: one run.
     uint8_t* run = AddRun(s, total, attr);
     BlanksIntoRun(run, static_cast<size_t>(pad));
-    CopyIntoRun(run + pad, bytes, n);
+    CopyShort(run + pad, bytes, n);
     AdvanceCursor(s, total, attr);
     ++s.Generation;
     return;

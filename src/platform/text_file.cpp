@@ -16,6 +16,7 @@
 #include "platform/cp852.h"
 #include "platform/io_result.h"
 #include "platform/number_syntax.h"
+#include "platform/short_copy.h"
 
 namespace {
 
@@ -233,33 +234,6 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
   return LineRunInWords(bytes, n);
 }
 
-// Copies n bytes; a line of 4 to 32 bytes (most of them) as two
-// overlapping loads and stores, with no call.
-inline void CopyLineBytes(unsigned char* to, const void* from, size_t n) {
-  const auto* in = static_cast<const unsigned char*>(from);
-  if (n >= 16 && n <= 32) {
-    unsigned char first[16], last[16];
-    std::memcpy(first, in, 16);
-    std::memcpy(last, in + n - 16, 16);
-    std::memcpy(to, first, 16);
-    std::memcpy(to + n - 16, last, 16);
-  } else if (n >= 8 && n < 16) {
-    uint64_t first, last;
-    std::memcpy(&first, in, 8);
-    std::memcpy(&last, in + n - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + n - 8, &last, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t first, last;
-    std::memcpy(&first, in, 4);
-    std::memcpy(&last, in + n - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + n - 4, &last, 4);
-  } else {
-    std::memcpy(to, in, n);
-  }
-}
-
 // True when a read may go on; sets 103 or 104 otherwise.
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
@@ -341,7 +315,7 @@ void WriteLine(TTextFile& f, std::string_view text) {
     // The line and its end fit with room to spare: the buffer does not fill,
     // so nothing is written out yet.
     unsigned char* at = f.Buf + f.BufPos;
-    CopyLineBytes(at, text.data(), n);
+    CopyShort(at, text.data(), n);
     at[n] = kCR;
     at[n + 1] = kLF;
     f.BufPos += static_cast<int>(n + 2);
@@ -385,7 +359,7 @@ size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
     size_t limit = have - 1 < maxLen ? have - 1 : maxLen;
     size_t run = LineRun(f, at, limit);
     if (run < limit && at[run] == kCR) {
-      CopyLineBytes(reinterpret_cast<unsigned char*>(out), at, run);
+      CopyShort(out, at, run);
       f.BufPos += static_cast<int>(run + 1 + (at[run + 1] == kLF));
       return run;
     }
