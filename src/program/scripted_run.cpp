@@ -11,6 +11,7 @@
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
+#include "phases/listing.h"
 #include "phases/merge.h"
 #include "phases/queries.h"
 #include "platform/console.h"
@@ -28,8 +29,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);  // at most 10 a second
-constexpr char kSeparator = '\xB1';  // ends each key of the query listing on screen
-constexpr int kFirstTypedChar = 32;  // the line input stores 32..255
+constexpr int kFirstTypedChar = 32;                            // the line input stores 32..255
 
 enum class TStep { BaseData, KeyCheck, Queries, Merge };
 
@@ -92,7 +92,8 @@ struct TAnswerConsole : TConsoleBackend {
     // The base data shows one line per element, after the line of N; the
     // queries one key per separator.
     if (Progress.Step == TStep::BaseData && bytes == "\r\n") Advance(1);
-    if (Progress.Step == TStep::Queries && bytes.size() == 1 && bytes[0] == kSeparator) Advance(1);
+    if (Progress.Step == TStep::Queries && bytes.size() == 1 && bytes[0] == kListingSeparator)
+      Advance(1);
   }
 
   void StartCounting() {
@@ -323,7 +324,7 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
     RandomState = options.Seed;
   }
 
-  int phaseName = 0;
+  int prompted = 0;  // the name the current phase's file-name prompt takes
   auto phase = [&](TStep step, long long total) {
     console.Progress = TProgress{};
     console.Progress.Step = step;
@@ -336,7 +337,7 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
     console.Type("n");
     GenerateBaseData();
 
-    phaseName = 1;
+    prompted = 1;
     phase(TStep::KeyCheck, options.ElementCount);
     console.StartCounting();
     console.Recording = TRecording::Listing;
@@ -351,7 +352,7 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
     console.Type(std::to_string(options.QueryCount) + "\r", &QueryFile);
     GenerateQueries();
 
-    phaseName = 2;
+    prompted = 2;
     phase(TStep::Merge, 0);
     if (options.Merged)
       console.Type("I" + names[2].Typed + "\r");
@@ -362,7 +363,7 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
     ClearProgressLine();
     std::fprintf(streams.Err,
                  "tablagen: %s: refused at the file-name prompt (it appeared meanwhile)\n",
-                 names[phaseName].Host.c_str());
+                 names[prompted].Host.c_str());
     return kExitRefusedName;
   }
   ClearProgressLine();
