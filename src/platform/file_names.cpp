@@ -19,13 +19,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view baseName) {
+void SplitHostName(const std::string& hostName, std::string& folder, std::string& base) {
   size_t slash = hostName.find_last_of('/');
-  std::string_view base = hostName;
-  if (slash != std::string::npos) base.remove_prefix(slash + 1);
+  if (slash == std::string::npos) {
+    folder.assign(1, '.');
+    base = hostName;
+  } else {
+    folder = slash == 0 ? "/" : hostName.substr(0, slash);
+    base = hostName.substr(slash + 1);
+  }
+}
+
+bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view baseName) {
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
   if (!SameIgnoringCase(base, baseName)) return false;
-  if (slash == std::string::npos) return true;
-  std::string folder = slash == 0 ? "/" : hostName.substr(0, slash);
+  if (folder == ".") return true;
   std::error_code ec;
   // The same folder on the host: same device and inode, whatever the path.
   bool same = std::filesystem::equivalent(folder, ".", ec);

@@ -9,6 +9,10 @@
 // refused as a data file in any spelling.
 inline constexpr char kWorkFileName[] = "_munka_.dat";
 
+// The folder part of a host name ("." when it has none, "/" for the root) and
+// its last part, the file's name in that folder.
+void SplitHostName(const std::string& hostName, std::string& folder, std::string& base);
+
 // True when hostName names the file baseName of the current folder, in any
 // spelling: "./x", ".//x", "dir/../x", a link to the current folder, the
 // folder's full path, and in any letter case of A-Z (a file system that
