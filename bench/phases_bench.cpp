@@ -38,8 +38,8 @@
 #include "phases/key_check.h"
 #include "phases/merge.h"
 #include "phases/queries.h"
-#include "platform/console.h"
-#include "platform/scripted_console.h"
+#include "platform/console/console.h"
+#include "platform/console/scripted_console.h"
 #include "program/scripted_run.h"
 
 namespace {

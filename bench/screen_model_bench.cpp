@@ -7,8 +7,8 @@
 
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "platform/console/console.h"
+#include "platform/console/screen_model.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "dialogue/line_input.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
-#include "platform/scripted_console.h"
+#include "platform/console/console.h"
+#include "platform/console/scripted_console.h"
+#include "platform/process/program_exit.h"
 
 namespace {
 

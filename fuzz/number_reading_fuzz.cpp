@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/number_syntax.h"
+#include "platform/text/number_syntax.h"
 
 namespace {
 

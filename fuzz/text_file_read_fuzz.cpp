@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io_result.h"
-#include "platform/number_syntax.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/text/number_syntax.h"
 
 namespace {
 

@@ -1,13 +1,18 @@
 #!/bin/sh
-# Layers point one way. A file in src/ includes files of its own folder or of
-# the folders below it, never above; main.cpp, at the top, may include any.
-# Only src/platform includes the host's own headers (POSIX, curses).
+# Layers point one way. A file in src/ includes files of its own layer or of
+# the layers below it, never above; the platform's layers are its folders.
+# Some pairs are ruled out although they point down: only the program (its
+# entry) starts the terminal adapter, so the phases, the dialogue and the
+# generator never include it. Only src/platform includes the host's own
+# headers (POSIX, curses). Every folder at any depth is checked.
 # Usage: layers_test.sh SRC_DIR. Prints each wrong include; fails if any.
 set -eu
 src=$1
 
 # Top first; the README's layout table lists them in this order.
-layers="program phases dialogue generator platform"
+layers="program phases dialogue generator platform/terminal platform/console platform/files platform/process platform/text"
+# "includer included" pairs that never occur.
+never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal"
 
 rank() {
   i=0
@@ -18,28 +23,56 @@ rank() {
   echo none
 }
 
+# The layer of a path below src/ ("platform/files/text_file.h" is
+# platform/files, "phases/base_data.cpp" is phases): its longest leading
+# folders that name a layer.
+layer_of() {
+  path=$1
+  best=none
+  prefix=
+  rest=$path
+  while :; do
+    case "$rest" in */*) ;; *) break ;; esac
+    part=${rest%%/*}
+    rest=${rest#*/}
+    prefix=${prefix:+$prefix/}$part
+    [ "$(rank "$prefix")" != none ] && best=$prefix
+  done
+  echo "$best"
+}
+
 check() {
-  for path in "$src"/*/; do
-    folder=$(basename "$path")
-    own=$(rank "$folder")
+  find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while IFS= read -r file; do
+    name=${file#"$src"/}
+    case "$name" in */*) ;; *) continue ;; esac  # files directly in src/ sit above every layer
+    own=$(layer_of "$name")
     if [ "$own" = none ]; then
-      echo "src/$folder: a folder the layer list does not name"
+      echo "src/$name: in a folder the layer list does not name"
       continue
     fi
-    for file in "$path"*; do
-      name="src/$folder/$(basename "$file")"
-      grep -n '^#include "[^"/]*/' "$file" | while IFS= read -r line; do
-        included=$(echo "$line" | sed 's/^[0-9]*:#include "\([^"/]*\)\/.*/\1/')
-        theirs=$(rank "$included")
-        if [ "$theirs" = none ] || [ "$theirs" -lt "$own" ]; then
-          echo "$name:${line%%:*}: includes a file of $included/, above $folder/"
+    ownRank=$(rank "$own")
+    grep -n '^#include "[^"]*/' "$file" | while IFS= read -r line; do
+      target=$(echo "$line" | sed 's/^[0-9]*:#include "\([^"]*\)".*/\1/')
+      theirs=$(layer_of "$target")
+      where="src/$name:${line%%:*}"
+      if [ "$theirs" = none ]; then
+        echo "$where: includes $target, of no layer"
+        continue
+      fi
+      if [ "$(rank "$theirs")" -lt "$ownRank" ]; then
+        echo "$where: includes a file of $theirs/, above $own/"
+      fi
+      for pair in $never; do
+        if [ "${pair%%:*}" = "${own%%/*}" ] && [ "${pair#*:}" = "$theirs" ]; then
+          echo "$where: $own/ never includes $theirs/"
         fi
       done
-      if [ "$folder" != platform ]; then
-        grep -nE '^#include <(unistd|fcntl|termios|signal|curses|ncurses|term)\.h>|^#include <sys/' \
-          "$file" | sed "s|^|$name:|; s|\$|: host headers belong in src/platform|"
-      fi
     done
+    case "$own" in
+      platform/*) ;;
+      *) grep -nE '^#include <(unistd|fcntl|termios|signal|poll|curses|ncurses|term)\.h>|^#include <sys/' \
+        "$file" | sed "s|^|src/$name:|; s|\$|: host headers belong in src/platform|" ;;
+    esac
   done
 }
 

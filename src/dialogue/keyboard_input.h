@@ -3,7 +3,7 @@
 // file reads (ReadText255, ReadLn, ReadInteger).
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 // Open for reading from the start of the program.
 extern TTextFile Input;

@@ -3,10 +3,10 @@
 #include "dialogue/keyboard_input.h"
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/file_names.h"
-#include "platform/io_result.h"
+#include "platform/console/console.h"
+#include "platform/files/file_names.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io_result.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
 
 // The file of a data file name as typed: the name followed by ".dat".
 std::string DataFileName(const std::string& name);

@@ -1,6 +1,6 @@
 #include "dialogue/run_state.h"
 
-#include "platform/io_result.h"
+#include "platform/process/io_result.h"
 
 std::string BaseFileName;
 TTextFile BaseFile;

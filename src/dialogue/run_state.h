@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 // File names as typed (code page 852, without ".dat") and their text files.
 extern std::string BaseFileName;

@@ -1,6 +1,6 @@
 #include "dialogue/title_screen.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 void ShowTitle(std::string_view title, int pause) {
   if (pause < 0)

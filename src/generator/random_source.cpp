@@ -1,6 +1,6 @@
 #include "generator/random_source.h"
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 uint32_t RandomState = 0;
 

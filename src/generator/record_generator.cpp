@@ -2,7 +2,7 @@
 
 #include "generator/random_source.h"
 #include "generator/vocabulary.h"
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // always yields the same fields.
 #pragma once
 
-#include "platform/string40.h"
+#include "platform/text/string40.h"
 
 // One element of the base data; Name is its key.
 struct TElem {

@@ -1,6 +1,6 @@
 #include "generator/vocabulary.h"
 
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

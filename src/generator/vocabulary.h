@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/string40.h"
+#include "platform/text/string40.h"
 
 inline constexpr int kSurnameCount = 55;
 inline constexpr int kFirstNameCount = 58;

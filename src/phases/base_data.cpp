@@ -8,10 +8,10 @@
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
 #include "phases/upcase.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

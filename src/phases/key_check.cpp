@@ -6,13 +6,13 @@
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "phases/key_counter.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/file_names.h"
-#include "platform/io_result.h"
-#include "platform/record_file.h"
-#include "platform/string40.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/file_names.h"
+#include "platform/files/record_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
+#include "platform/text/string40.h"
 
 namespace {
 

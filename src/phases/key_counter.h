@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/string40.h"
+#include "platform/text/string40.h"
 
 struct TKeyCount {
   String40 Key;

@@ -5,10 +5,10 @@
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
 #include "phases/upcase.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "generator/record_generator.h"
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

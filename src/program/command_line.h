@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 enum class TCommand { Dialogue, Help, Version, Scripted, UsageError };
 

@@ -6,9 +6,9 @@
 #include "phases/key_check.h"
 #include "phases/merge.h"
 #include "phases/queries.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/process/program_exit.h"
+#include "platform/text/cp852.h"
 
 namespace {
 

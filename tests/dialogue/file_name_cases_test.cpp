@@ -13,9 +13,9 @@
 
 #include "dialogue/keyboard_input.h"
 #include "dialogue/prompts.h"
-#include "platform/console.h"
-#include "platform/io_result.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
 #include "support/console_fixture.h"
 #include "support/screen_texts.h"
 

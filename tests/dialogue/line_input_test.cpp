@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "platform/console.h"
-#include "platform/scripted_console.h"
+#include "platform/console/console.h"
+#include "platform/console/scripted_console.h"
 #include "support/console_fixture.h"
 
 using namespace std::string_literals;

@@ -8,9 +8,9 @@
 
 #include "dialogue/keyboard_input.h"
 #include "dialogue/run_state.h"
-#include "platform/console.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
+#include "platform/console/console.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 #include "support/console_fixture.h"
 #include "support/report_check.h"
 #include "support/screen_texts.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generator/random_source.h"
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/random_steps.h"
 

@@ -4,8 +4,8 @@
 
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
-#include "platform/clock.h"
-#include "platform/cp852.h"
+#include "platform/process/clock.h"
+#include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
 #include "support/screen_texts.h"

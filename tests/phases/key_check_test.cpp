@@ -6,8 +6,8 @@
 #include <map>
 
 #include "dialogue/run_state.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 
 namespace {

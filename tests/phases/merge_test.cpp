@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogue/run_state.h"
-#include "platform/cp852.h"
-#include "platform/io_result.h"
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/report_check.h"
 #include "support/screen_texts.h"

@@ -5,7 +5,7 @@
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
 #include "support/screen_texts.h"

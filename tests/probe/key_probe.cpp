@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/program_exit.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/process/program_exit.h"
+#include "platform/terminal/terminal.h"
 
 int main() {
   std::string failure;

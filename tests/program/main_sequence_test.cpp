@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "dialogue/run_state.h"
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/screen_texts.h"
 

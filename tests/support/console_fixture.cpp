@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "dialogue/keyboard_input.h"
-#include "platform/clock.h"
-#include "platform/io_result.h"
-#include "platform/program_exit.h"
+#include "platform/process/clock.h"
+#include "platform/process/io_result.h"
+#include "platform/process/program_exit.h"
 
 namespace {
 

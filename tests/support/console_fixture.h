@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "platform/console/scripted_console.h"
 
 struct TProgramExit {
   int Code;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 
 inline constexpr auto kBaseOfFive = Cp852(
     "5\r\n"

@@ -4,7 +4,7 @@
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/queries.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 void PhaseTest::SetUp() {
   ConsoleTest::SetUp();

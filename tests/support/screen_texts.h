@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/cp852.h"
+#include "platform/text/cp852.h"
 
 // ---- The introduction ----
 inline constexpr char kIntroTitle[] = "Tábla-input-generálás";

@@ -1,0 +1,33 @@
+#include "platform/files/new_file_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/file_names.h"
+
+TNewFileVerdict ProbeNewFile(const std::string& hostName) {
+  if (hostName.find('\0') != std::string::npos) return TNewFileVerdict::BadName;
+  struct stat st {};
+  if (lstat(hostName.c_str(), &st) == 0) return TNewFileVerdict::Exists;
+  if (errno != ENOENT) return TNewFileVerdict::BadName;
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
+  if (base.empty()) return TNewFileVerdict::BadName;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return TNewFileVerdict::BadName;
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return TNewFileVerdict::BadName;
+  return TNewFileVerdict::Creatable;
+}
+
+bool IdentifyNewFile(const std::string& hostName, TNewFileIdentity& identity) {
+  std::string folder;
+  SplitHostName(hostName, folder, identity.Base);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  identity.Device = st.st_dev;
+  identity.Inode = st.st_ino;
+  return true;
+}

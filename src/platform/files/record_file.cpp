@@ -1,0 +1,204 @@
+#include "platform/files/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/process/io_result.h"
+
+namespace {
+
+bool ReadyForAccess(const TRecordFile& f) {
+  if (f.Fd >= 0) return true;
+  SetIOError(kErrFileNotOpen);
+  return false;
+}
+
+off_t RecordOffset(const TRecordFile& f) {
+  return static_cast<off_t>(f.Position) * static_cast<off_t>(f.RecordSize);
+}
+
+// Puts the written bytes of the window to the file; false after an error.
+bool FlushCache(TRecordFile& f) {
+  while (f.DirtyFrom < f.DirtyTo) {
+    ssize_t n =
+        pwrite(f.Fd, f.Cache.data() + f.DirtyFrom, static_cast<size_t>(f.DirtyTo - f.DirtyFrom),
+               static_cast<off_t>(f.CacheStart + f.DirtyFrom));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetIOError(n < 0 ? IOErrorFromErrno(errno) : kErrDiskWrite);
+      f.DirtyFrom = f.DirtyTo = 0;
+      f.CacheLen = 0;  // what the file holds is no longer known
+      return false;
+    }
+    f.DirtyFrom += n;
+  }
+  f.DirtyFrom = f.DirtyTo = 0;
+  return true;
+}
+
+// Starts the window at byte offset at, empty.
+bool MoveCache(TRecordFile& f, int64_t at) {
+  if (!FlushCache(f)) return false;
+  f.CacheStart = at;
+  f.CacheLen = 0;
+  return true;
+}
+
+// Fills an empty window from the file; returns the bytes read, -1 on error.
+int64_t FillCache(TRecordFile& f) {
+  for (;;) {
+    ssize_t n = pread(f.Fd, f.Cache.data(), f.Cache.size(), static_cast<off_t>(f.CacheStart));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SetIOError(IOErrorFromErrno(errno));
+      return -1;
+    }
+    f.CacheLen = n;
+    return n;
+  }
+}
+
+// Deletes host while it names the file device/inode; true when the name is
+// gone or names another file, false with errno when the delete failed.
+bool EraseOwnFile(const char* host, dev_t device, ino_t inode) {
+  struct stat st {};
+  if (lstat(host, &st) != 0) return errno == ENOENT;
+  if (st.st_dev != device || st.st_ino != inode) return true;
+  return unlink(host) == 0 || errno == ENOENT;
+}
+
+// The file a run-time error stop deletes: its host name kept ready, since
+// the stop may come when no memory is left.
+struct TErrorStopFile {
+  std::string Host;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+TErrorStopFile gErrorStopFile;
+
+void EraseErrorStopFile() {
+  EraseOwnFile(gErrorStopFile.Host.c_str(), gErrorStopFile.Device, gErrorStopFile.Inode);
+}
+
+}  // namespace
+
+TRecordFile::~TRecordFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+void AssignRecord(TRecordFile& f, std::string_view name) {
+  BindName(f.Name, name);
+}
+
+void RewriteRecord(TRecordFile& f, int recordSize) {
+  if (f.Fd >= 0) CloseRecord(f);
+  f.Device = 0;
+  f.Inode = 0;
+  f.RecordSize = recordSize;
+  f.Position = 0;
+  f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
+  f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
+  std::string host = HostName(f.Name);
+  if (!HostCanName(host)) {
+    SetIOError(kErrPathNotFound);
+    return;
+  }
+  // Removing the name first means a symbolic link is dropped, never followed;
+  // the exclusive create then refuses anything that appeared in between.
+  if (unlink(host.c_str()) != 0 && errno != ENOENT) {
+    SetIOError(IOErrorFromErrno(errno));
+    return;
+  }
+  IgnoreFileSizeSignal();
+  int fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) {
+    SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
+    return;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0) f.Device = st.st_dev, f.Inode = st.st_ino;
+  f.Fd = fd;
+}
+
+void SeekRecord(TRecordFile& f, int64_t n) {
+  if (ReadyForAccess(f)) f.Position = n;
+}
+
+void ReadRecord(TRecordFile& f, void* record) {
+  if (!ReadyForAccess(f)) return;
+  auto* bytes = static_cast<unsigned char*>(record);
+  int64_t want = f.RecordSize;
+  int64_t at = RecordOffset(f);
+  bool inWindow = at >= f.CacheStart && at + want <= f.CacheStart + f.CacheLen;
+  if (!inWindow) {
+    if (!MoveCache(f, at) || FillCache(f) < 0) return;
+  }
+  int64_t from = at - f.CacheStart;
+  int64_t got = f.CacheLen - from < want ? f.CacheLen - from : want;
+  std::memcpy(bytes, f.Cache.data() + from, static_cast<size_t>(got));
+  if (got < want) {
+    std::memset(bytes + got, 0, static_cast<size_t>(want - got));
+    SetIOError(kErrReadPastEnd);
+    return;
+  }
+  ++f.Position;
+}
+
+void WriteRecord(TRecordFile& f, const void* record) {
+  if (!ReadyForAccess(f)) return;
+  int64_t want = f.RecordSize;
+  int64_t at = RecordOffset(f);
+  // The window takes the record when it continues what the window holds.
+  bool fits = at >= f.CacheStart && at <= f.CacheStart + f.CacheLen &&
+              at + want <= f.CacheStart + static_cast<int64_t>(f.Cache.size());
+  if (!fits && !MoveCache(f, at)) return;
+  int64_t from = at - f.CacheStart;
+  std::memcpy(f.Cache.data() + from, record, static_cast<size_t>(want));
+  if (f.DirtyFrom == f.DirtyTo) f.DirtyFrom = from, f.DirtyTo = from;
+  if (from < f.DirtyFrom) f.DirtyFrom = from;
+  if (from + want > f.DirtyTo) f.DirtyTo = from + want;
+  if (from + want > f.CacheLen) f.CacheLen = from + want;
+  ++f.Position;
+}
+
+int64_t RecordCount(TRecordFile& f) {
+  if (!ReadyForAccess(f)) return 0;
+  if (!FlushCache(f)) return 0;
+  f.CacheLen = 0;  // later reads see the file as it is now
+  struct stat st {};
+  if (fstat(f.Fd, &st) != 0) {
+    SetIOError(IOErrorFromErrno(errno));
+    return 0;
+  }
+  if (f.RecordSize <= 0) return 0;
+  return static_cast<int64_t>(st.st_size) / f.RecordSize;
+}
+
+void CloseRecord(TRecordFile& f) {
+  if (!ReadyForAccess(f)) return;
+  FlushCache(f);
+  if (close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  f.Fd = -1;
+  f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
+}
+
+void EraseRecordFile(TRecordFile& f) {
+  std::string host = HostName(f.Name);
+  if (f.Inode != 0 && gErrorStopFile.Inode == f.Inode && gErrorStopFile.Device == f.Device) {
+    SetErrorStopCleanup(nullptr);
+    gErrorStopFile = {};
+  }
+  bool erased =
+      f.Inode != 0 ? EraseOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
+  if (!erased) SetIOError(IOErrorFromErrno(errno));
+}
+
+void EraseAtErrorStop(const TRecordFile& f) {
+  gErrorStopFile = {HostName(f.Name), f.Device, f.Inode};
+  SetErrorStopCleanup(f.Inode != 0 ? EraseErrorStopFile : nullptr);
+}

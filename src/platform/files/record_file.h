@@ -1,0 +1,63 @@
+// A file of fixed-size records with positioned access. Failures become the
+// pending error of io_result.h; record operations act even while an error is
+// pending.
+//
+// Records pass through a window of kCacheBytes of the file, so that reading
+// or writing records in order costs one system call per window instead of
+// one per record. Written records are put to the file when the window moves,
+// when the size is asked and at close; a write that comes short then is
+// error 101 at that operation.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/bound_name.h"
+
+struct TRecordFile {
+  TBoundName Name;
+  int Fd = -1;
+  dev_t Device = 0;  // of the file RewriteRecord created (Inode 0: none yet)
+  ino_t Inode = 0;
+  int RecordSize = 0;
+  int64_t Position = 0;  // record number of the next read or write
+
+  static constexpr int64_t kCacheBytes = 64 * 1024;
+  std::vector<unsigned char> Cache;  // file bytes from CacheStart on
+  int64_t CacheStart = 0;
+  int64_t CacheLen = 0;                // bytes of Cache that hold the file's content
+  int64_t DirtyFrom = 0, DirtyTo = 0;  // written bytes not yet put to the file
+
+  TRecordFile() = default;
+  TRecordFile(const TRecordFile&) = delete;
+  TRecordFile& operator=(const TRecordFile&) = delete;
+  ~TRecordFile();  // releases the descriptor
+};
+
+void AssignRecord(TRecordFile& f, std::string_view name);
+// Creates the file empty, open for reading and writing. A file of that name
+// is removed first and the new one is created exclusively, so a symbolic link
+// of that name is replaced, never written through.
+void RewriteRecord(TRecordFile& f, int recordSize);
+// Positions at record n (no check against the size).
+void SeekRecord(TRecordFile& f, int64_t n);
+// Reads one record at the position; a short read is error 100.
+void ReadRecord(TRecordFile& f, void* record);
+// Writes one record at the position; a short write is error 101.
+void WriteRecord(TRecordFile& f, const void* record);
+// The file's size in bytes div the record size.
+int64_t RecordCount(TRecordFile& f);
+void CloseRecord(TRecordFile& f);
+// Deletes the (closed) file by name, but only while the name still names
+// the file RewriteRecord created (same device and inode): another run in the
+// same folder may have put its own file under that name meanwhile, and that
+// file stays. A name already gone is no error; a delete that fails leaves the
+// operating system's code.
+void EraseRecordFile(TRecordFile& f);
+// From here until EraseRecordFile, a run-time error stop deletes the file
+// the same way before the run ends. One file at a time.
+void EraseAtErrorStop(const TRecordFile& f);

@@ -1,0 +1,426 @@
+#include "platform/files/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "platform/process/io_result.h"
+#include "platform/text/cp852.h"
+#include "platform/text/number_syntax.h"
+#include "platform/text/short_copy.h"
+
+namespace {
+
+constexpr unsigned char kCR = 13;
+constexpr unsigned char kLF = 10;
+constexpr unsigned char kCtrlZ = 26;
+constexpr size_t kTokenMax = 32;
+
+TFileEncoding gFileEncoding = TFileEncoding::Cp852;
+
+// The error code of a failed open. ENOENT means a missing file only when the
+// folder part of the name exists; otherwise the path is not found.
+int OpenErrorCode(const std::string& hostName, int err, bool creating) {
+  if (err != ENOENT) return IOErrorFromErrno(err);
+  if (creating) return kErrPathNotFound;
+  size_t slash = hostName.find_last_of('/');
+  if (slash == std::string::npos) return kErrFileNotFound;
+  std::string folder = slash == 0 ? "/" : hostName.substr(0, slash);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrFileNotFound;
+  return kErrPathNotFound;
+}
+
+void ResetBuffer(TTextFile& f) {
+  f.BufPos = 0;
+  f.BufEnd = 0;
+  f.AtEnd = false;
+}
+
+bool IsOpen(const TTextFile& f) {
+  return f.Mode != TFileMode::Closed;
+}
+
+// Opens the bound name with the given flags; on failure the code becomes
+// pending and the object stays closed.
+void OpenFile(TTextFile& f, int flags, TFileMode mode) {
+  if (IsOpen(f)) Close(f);
+  ResetBuffer(f);
+  if (mode == TFileMode::Input && f.Refill != nullptr) {  // a device has no name to open
+    f.Mode = mode;
+    return;
+  }
+  std::string host = HostFileName(f);
+  if (!HostCanName(host)) {
+    SetIOError(kErrPathNotFound);
+    return;
+  }
+  bool creating = (flags & O_CREAT) != 0;
+  if (creating) IgnoreFileSizeSignal();
+  int fd = OpenHostFile(host, flags);
+  if (fd < 0) {
+    SetIOError(OpenErrorCode(host, errno, creating));
+    return;
+  }
+  if (mode == TFileMode::Input) {
+    // A folder opens for reading on the host, but it is not a file.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      close(fd);
+      SetIOError(kErrAccessDenied);
+      return;
+    }
+    // Opened without waiting (a named pipe would wait for a writer); reads
+    // then block as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  f.Fd = fd;
+  f.Mode = mode;
+}
+
+// The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
+size_t EncodeUtf8Block(const unsigned char* bytes, size_t n, char* out) {
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) k += Cp852CharToUtf8(bytes[i], out + k);
+  return k;
+}
+
+// The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
+// in place. A character cut by the end of the block is given back to the
+// file, to be read with the next block (unless it is all the block holds:
+// the file ends inside it); a byte that is not UTF-8 is kept as it is.
+size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
+  std::string_view in(reinterpret_cast<const char*>(bytes), n);
+  size_t out = 0;
+  while (!in.empty()) {
+    TUtf8Char c = DecodeUtf8Char(in);
+    if (c.Length == 0 && out > 0 && lseek(fd, -static_cast<off_t>(in.size()), SEEK_CUR) >= 0) break;
+    bytes[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
+    in.remove_prefix(c.Length > 0 ? static_cast<size_t>(c.Length) : 1);
+  }
+  return out;
+}
+
+// Writes the buffered bytes in one write(); fewer bytes written is a full disk.
+void WriteBuffer(TTextFile& f) {
+  if (f.BufPos == 0) return;
+  size_t want = static_cast<size_t>(f.BufPos);
+  f.BufPos = 0;
+  if (f.Fd < 0) return;
+  const void* bytes = f.Buf;
+  char utf8[3 * TTextFile::kBufSize];
+  if (gFileEncoding == TFileEncoding::Utf8) {
+    want = EncodeUtf8Block(f.Buf, want, utf8);
+    bytes = utf8;
+  }
+  ssize_t n;
+  do {
+    n = write(f.Fd, bytes, want);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    SetIOError(IOErrorFromErrno(errno));
+  } else if (static_cast<size_t>(n) < want) {
+    SetIOError(kErrDiskWrite);
+  }
+}
+
+// The bytes a read takes from: the read block of a disk file, the 128-byte
+// buffer of device input.
+const unsigned char* InputBytes(const TTextFile& f) {
+  return f.Refill != nullptr ? f.Buf : f.ReadBlock.get();
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Bytes past the end of the read block that a scan may load, so that a
+// wide scan never needs a slow tail.
+constexpr size_t kScanSlack = 16;
+
+// The buffer is used up: refills it. False at the end of the input.
+bool RefillBuffer(TTextFile& f) {
+  f.BufPos = f.BufEnd = 0;
+  if (f.Refill != nullptr) {
+    while (f.BufPos >= f.BufEnd) {
+      if (!f.Refill(f)) {
+        f.BufPos = f.BufEnd = 0;
+        return false;
+      }
+    }
+    return true;
+  }
+  if (f.Fd < 0 || f.AtEnd) return false;
+  if (!f.ReadBlock)
+    f.ReadBlock = std::make_unique<unsigned char[]>(TTextFile::kReadBlockSize + kScanSlack);
+  ssize_t n;
+  do {
+    n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    SetIOError(IOErrorFromErrno(errno));
+    return false;
+  }
+  // A pipe or a device may still give more after an empty read; a regular
+  // file is at its end.
+  if (n == 0) f.AtEnd = IsRegularFile(f.Fd);
+  if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
+    n = static_cast<ssize_t>(DecodeUtf8Block(f.Fd, f.ReadBlock.get(), static_cast<size_t>(n)));
+  f.BufEnd = static_cast<int>(n);
+  return n > 0;
+}
+
+// Makes at least one unread byte available; false at the end of the input.
+inline bool FillBuffer(TTextFile& f) {
+  return f.BufPos < f.BufEnd || RefillBuffer(f);
+}
+
+// The byte at the read position, or -1 at the end of the input.
+int PeekByte(TTextFile& f) {
+  return FillBuffer(f) ? InputBytes(f)[f.BufPos] : -1;
+}
+
+// How many of the first n bytes come before the first CR or Ctrl-Z: eight
+// bytes at a time, where a word holds the byte b exactly when
+// (y - 0x01..01) & ~y & 0x80..80, y = x ^ b * 0x01..01, is not zero.
+size_t LineRunInWords(const unsigned char* bytes, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  size_t run = 0;
+  while (run + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, bytes + run, 8);
+    uint64_t cr = x ^ (kOnes * kCR);
+    uint64_t ctrlZ = x ^ (kOnes * kCtrlZ);
+    if ((((cr - kOnes) & ~cr) | ((ctrlZ - kOnes) & ~ctrlZ)) & kHigh) break;
+    run += 8;
+  }
+  while (run < n && bytes[run] != kCR && bytes[run] != kCtrlZ) ++run;
+  return run;
+}
+
+// The same for the n bytes at the read position of f. In the read block,
+// sixteen bytes at a time: a load may reach into the slack past the bytes
+// read, and what it finds there is not counted.
+[[gnu::always_inline]] inline size_t LineRun(const TTextFile& f, const unsigned char* bytes,
+                                             size_t n) {
+#if defined(__SSE2__)
+  if (f.Refill == nullptr) {
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+    for (size_t at = 0; at < n; at += 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      unsigned hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, ctrlZ))));
+      if (hits != 0) {
+        size_t run = at + static_cast<size_t>(__builtin_ctz(hits));
+        return run < n ? run : n;
+      }
+    }
+    return n;
+  }
+#endif
+  (void)f;
+  return LineRunInWords(bytes, n);
+}
+
+// True when a read may go on; sets 103 or 104 otherwise.
+bool ReadyForInput(TTextFile& f) {
+  if (InOutRes != 0) return false;
+  if (f.Mode == TFileMode::Input) return true;
+  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput);
+  return false;
+}
+
+bool ReadyForOutput(TTextFile& f) {
+  if (InOutRes != 0) return false;
+  if (f.Mode == TFileMode::Output) return true;
+  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  return false;
+}
+
+void PutBytes(TTextFile& f, const char* bytes, size_t n) {
+  while (n > 0 && InOutRes == 0) {
+    size_t room = static_cast<size_t>(TTextFile::kBufSize - f.BufPos);
+    size_t take = n < room ? n : room;
+    std::memcpy(f.Buf + f.BufPos, bytes, take);
+    f.BufPos += static_cast<int>(take);
+    bytes += take;
+    n -= take;
+    if (f.BufPos == TTextFile::kBufSize) WriteBuffer(f);
+  }
+}
+
+void PutInt(TTextFile& f, long long n) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;
+  PutBytes(f, digits, static_cast<size_t>(end - digits));
+}
+
+}  // namespace
+
+void SetFileEncoding(TFileEncoding encoding) {
+  gFileEncoding = encoding;
+}
+
+TTextFile::~TTextFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+void Assign(TTextFile& f, std::string_view name) {
+  BindName(f.Name, name);
+}
+
+std::string HostFileName(const TTextFile& f) {
+  return HostName(f.Name);
+}
+
+void Reset(TTextFile& f) {
+  OpenFile(f, O_RDONLY | O_NONBLOCK, TFileMode::Input);
+}
+
+void CreateNew(TTextFile& f) {
+  OpenFile(f, O_WRONLY | O_CREAT | O_EXCL, TFileMode::Output);
+}
+
+void Close(TTextFile& f) {
+  if (!IsOpen(f)) {
+    SetIOError(kErrFileNotOpen);
+    return;
+  }
+  if (f.Mode == TFileMode::Output) WriteBuffer(f);
+  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  f.Fd = -1;
+  f.Mode = TFileMode::Closed;
+  ResetBuffer(f);
+}
+
+// ---- Writing ----
+
+void WriteLine(TTextFile& f, std::string_view text) {
+  if (!ReadyForOutput(f)) return;
+  size_t n = text.size();
+  if (n + 2 < static_cast<size_t>(TTextFile::kBufSize - f.BufPos)) {
+    // The line and its end fit with room to spare: the buffer does not fill,
+    // so nothing is written out yet.
+    unsigned char* at = f.Buf + f.BufPos;
+    CopyShort(at, text.data(), n);
+    at[n] = kCR;
+    at[n + 1] = kLF;
+    f.BufPos += static_cast<int>(n + 2);
+    return;
+  }
+  PutBytes(f, text.data(), n);
+  PutBytes(f, "\r\n", 2);
+}
+
+void WriteLine(TTextFile& f, long long n) {
+  if (!ReadyForOutput(f)) return;
+  PutInt(f, n);
+  PutBytes(f, "\r\n", 2);
+}
+
+// ---- Reading ----
+
+size_t ReadText(TTextFile& f, char* out, size_t maxLen) {
+  if (!ReadyForInput(f)) return 0;
+  size_t taken = 0;
+  while (taken < maxLen && FillBuffer(f)) {
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+    if (have > maxLen - taken) have = maxLen - taken;
+    size_t run = LineRun(f, at, have);
+    std::memcpy(out + taken, at, run);
+    taken += run;
+    f.BufPos += static_cast<int>(run);
+    if (run < have) break;  // at a CR or a Ctrl-Z
+  }
+  return taken;
+}
+
+size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
+  if (!ReadyForInput(f)) return 0;
+  size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+  if (have > 0) {
+    // The whole line, its CR and the byte after it in the buffer: one scan
+    // and one copy.
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t limit = have - 1 < maxLen ? have - 1 : maxLen;
+    size_t run = LineRun(f, at, limit);
+    if (run < limit && at[run] == kCR) {
+      CopyShort(out, at, run);
+      f.BufPos += static_cast<int>(run + 1 + (at[run + 1] == kLF));
+      return run;
+    }
+  }
+  size_t taken = ReadText(f, out, maxLen);
+  ReadLn(f);
+  return taken;
+}
+
+String40 ReadString40(TTextFile& f) {
+  char text[String40::kMax];
+  size_t n = ReadText(f, text, sizeof text);
+  return String40(std::string_view(text, n));
+}
+
+std::string ReadText255(TTextFile& f) {
+  char text[255];
+  size_t n = ReadText(f, text, sizeof text);
+  return std::string(text, n);
+}
+
+void ReadLn(TTextFile& f) {
+  if (!ReadyForInput(f)) return;
+  for (;;) {
+    if (!FillBuffer(f)) return;
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+    size_t run = LineRun(f, at, have);
+    f.BufPos += static_cast<int>(run);
+    if (run < have) {
+      if (at[run] == kCtrlZ) return;
+      ++f.BufPos;  // the CR
+      break;
+    }
+  }
+  if (FillBuffer(f) && InputBytes(f)[f.BufPos] == kLF) ++f.BufPos;
+}
+
+bool Eof(TTextFile& f) {
+  if (!ReadyForInput(f)) return true;
+  if (f.BufPos < f.BufEnd) return InputBytes(f)[f.BufPos] == kCtrlZ;
+  int c = PeekByte(f);
+  return c < 0 || c == kCtrlZ;
+}
+
+int32_t ReadInteger(TTextFile& f) {
+  if (!ReadyForInput(f)) return 0;
+  int c;
+  while ((c = PeekByte(f)) >= 0 && c <= 32 && c != kCtrlZ) ++f.BufPos;
+  // A token longer than 32 bytes is cut there; the rest stays in the input.
+  char token[kTokenMax];
+  size_t n = 0;
+  while (n < kTokenMax && (c = PeekByte(f)) > 32) {
+    token[n++] = static_cast<char>(c);
+    ++f.BufPos;
+  }
+  if (n == 0) return 0;  // the end of the input: no number, no error
+  std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, n));
+  if (!value) {
+    SetIOError(kErrNumberSyntax);
+    return 0;
+  }
+  return *value;
+}

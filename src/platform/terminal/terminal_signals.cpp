@@ -1,0 +1,157 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/console/console.h"
+
+namespace {
+
+int gTtyFd = -1;
+termios gFoundModes;  // as the terminal was found
+
+volatile std::sig_atomic_t gTerminateSignal = 0;  // SIGTERM or SIGHUP arrived
+volatile std::sig_atomic_t gContinued = 0;        // SIGCONT: modes and screen to restore
+
+void OnBreak(int) {
+  BreakPressed = 1;
+}
+void OnTerminate(int sig) {
+  gTerminateSignal = sig;
+}
+void OnContinue(int) {
+  gContinued = 1;
+}
+
+// Gives the terminal back, from a signal handler: the modes as found, then
+// attributes off, the cursor shown and a line end.
+void RestoreTerminal() {
+  static const char kReset[] = "\033[0m\033[?25h\r\n";
+  tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
+  ssize_t ignored = write(gTtyFd, kReset, sizeof kReset - 1);
+  (void)ignored;
+}
+
+// A signal that ends the process: the terminal back first, then the end by
+// the same signal (the handler is reset to the default on entry).
+void OnFatal(int sig) {
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// SIGPIPE from a write to the terminal itself means the terminal is gone;
+// from any other write it ends the process like the other fatal signals.
+void OnBrokenPipe(int sig) {
+  pollfd p{gTtyFd, POLLOUT, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    tcsetattr(gTtyFd, TCSANOW, &gFoundModes);  // nothing can be written to it any more
+    _exit(kExitTerminalGone);
+  }
+  OnFatal(sig);
+}
+
+// The signals whose default action ends the process and that nothing else
+// handles. SIGXFSZ is left out: the file services ignore it and report the
+// file size limit as a failed write.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kEndingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+bool IgnoredAtStart(int sig) {
+  struct sigaction old {};
+  return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void (*gBeforeWait)() = nullptr;
+
+sigset_t WatchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+  return set;
+}
+
+// Bytes waiting on fd, or -1 when it cannot tell.
+int BytesWaiting(int fd) {
+  int n = 0;
+  return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+void Handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;  // no SA_RESTART: a key wait must end when one comes
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers(int ttyFd, const termios& foundModes) {
+  gTtyFd = ttyFd;
+  gFoundModes = foundModes;
+  Handle(SIGINT, OnBreak, 0);
+  Handle(SIGTERM, OnTerminate, 0);
+  Handle(SIGHUP, OnTerminate, 0);
+  Handle(SIGCONT, OnContinue, 0);
+  // Faults end the process even when ignored; the others stay ignored when
+  // the program was started with them ignored (as under nohup).
+  for (int sig : kFaultSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kEndingSignals)
+    if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  if (!IgnoredAtStart(SIGPIPE)) Handle(SIGPIPE, OnBrokenPipe, SA_RESETHAND | SA_NODEFER);
+}
+
+int TerminateSignal() {
+  return gTerminateSignal;
+}
+
+bool TakeContinued() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
+}
+
+TSignalsHeld::TSignalsHeld() {
+  sigset_t watched = WatchedSignals();
+  sigprocmask(SIG_BLOCK, &watched, &Before);
+}
+
+TSignalsHeld::~TSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+TSignalsHeld::TWaitResult TSignalsHeld::Wait(int fd, int timeoutMs) const {
+  if (gBeforeWait) gBeforeWait();
+  pollfd p{fd, POLLIN, 0};
+  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+  int ready = ppoll(&p, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &limit : nullptr, &Before);
+  if (ready < 0) return errno == EINTR ? kSignal : kGone;
+  if (ready == 0) return kTimedOut;
+  // Readable with nothing to read is the end of the input; a hang-up counts
+  // once what came before it is read.
+  int waiting = BytesWaiting(fd);
+  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && waiting <= 0) return kGone;
+  if (waiting == 0) return kGone;
+  return kReady;
+}
+
+void SetBeforeWaitHook(void (*hook)()) {
+  gBeforeWait = hook;
+}

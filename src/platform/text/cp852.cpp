@@ -1,0 +1,58 @@
+#include "platform/text/cp852.h"
+
+size_t Cp852CharToUtf8(unsigned char b, char* out) {
+  char32_t cp = kCp852ToUnicode[b];
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
+std::string Cp852ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  char utf8[3];
+  for (unsigned char b : bytes) out.append(utf8, Cp852CharToUtf8(b, utf8));
+  return out;
+}
+
+TUtf8Char DecodeUtf8Char(std::string_view utf8) {
+  if (utf8.empty()) return {0, 0};
+  unsigned char lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return {1, lead};
+  // Code page 852 reaches no further than U+25A0: two or three bytes.
+  size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+  if (length == 0) return {-1, 0};
+  char32_t cp = lead & (length == 2 ? 0x1F : 0x0F);
+  for (size_t k = 1; k < length; ++k) {
+    if (k >= utf8.size()) return {0, 0};
+    unsigned char next = static_cast<unsigned char>(utf8[k]);
+    if ((next & 0xC0) != 0x80) return {-1, 0};
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  // An overlong form is not UTF-8.
+  if (cp < (length == 2 ? 0x80u : 0x800u)) return {-1, 0};
+  int b = Cp852FromUnicode(cp);
+  if (b < 0) return {-1, 0};
+  return {static_cast<int>(length), static_cast<unsigned char>(b)};
+}
+
+bool Utf8ToCp852(std::string_view utf8, std::string& cp852) {
+  cp852.clear();
+  while (!utf8.empty()) {
+    TUtf8Char c = DecodeUtf8Char(utf8);
+    if (c.Length <= 0) return false;
+    cp852 += static_cast<char>(c.Byte);
+    utf8.remove_prefix(static_cast<size_t>(c.Length));
+  }
+  return true;
+}

@@ -1,0 +1,38 @@
+#!/bin/sh
+# The layers test itself: the tree as it is passes, and each wrong include
+# below, put into a copy of the tree, fails it with a line naming the file.
+# Usage: layers_selftest.sh SRC_DIR
+set -eu
+here=$(dirname "$0")
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+sh "$here/layers_test.sh" "$src" >/dev/null || { echo "the tree as it is fails"; exit 1; }
+
+failed=0
+# file to add to|include it gets
+while IFS='|' read -r file include; do
+  rm -rf "$work/src"
+  cp -R "$src" "$work/src"
+  mkdir -p "$work/src/$(dirname "$file")"
+  printf '#include "%s"\n' "$include" >>"$work/src/$file"
+  if out=$(sh "$here/layers_test.sh" "$work/src"); then
+    echo "not caught: src/$file including $include"
+    failed=1
+  elif ! printf '%s\n' "$out" | grep -q "^src/$file:"; then
+    echo "caught, but not named: src/$file including $include:"
+    printf '%s\n' "$out"
+    failed=1
+  fi
+done <<'CASES'
+platform/files/text_file.cpp|platform/console/console.h
+platform/text/cp852.h|platform/process/io_result.h
+platform/process/io_result.cpp|dialogue/run_state.h
+phases/base_data.cpp|platform/terminal/terminal.h
+dialogue/prompts.cpp|platform/terminal/terminal_keys.h
+generator/vocabulary.cpp|phases/listing.h
+platform/files/deeper/extra.cpp|program/main_sequence.h
+CASES
+[ "$failed" = 0 ] && echo "layers test: every wrong include caught"
+exit "$failed"

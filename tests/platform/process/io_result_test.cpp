@@ -1,0 +1,122 @@
+#include "platform/process/io_result.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/files/text_file.h"
+#include "support/console_fixture.h"
+#include "support/report_check.h"
+
+namespace {
+
+class IOResultTest : public ConsoleTest {};
+
+std::string ReportFromHere(int code, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE()) {
+  return RunErrorReport(code, file, line);
+}
+
+TEST_F(IOResultTest, ReportFormat) {
+  EXPECT_TRUE(IsRunErrorReport(ReportFromHere(106), 106)) << ReportFromHere(106);
+  EXPECT_TRUE(IsRunErrorReport(ReportFromHere(2), 2)) << ReportFromHere(2);
+}
+
+TEST_F(IOResultTest, SameSiteSameLocationOtherSiteOther) {
+  std::string reports[2];
+  for (std::string& r : reports) r = ReportFromHere(101);
+  std::string other = ReportFromHere(101);
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_NE(reports[0], other);
+}
+
+TEST_F(IOResultTest, CheckIOStopsWithThePendingCode) {
+  SetIOError(kErrNumberSyntax);
+  TProgramExit e = ExpectExit([] { CheckIO(); });
+  EXPECT_EQ(e.Code, 106);
+  EXPECT_TRUE(IsRunErrorReport(e.Report, 106)) << e.Report;
+}
+
+TEST_F(IOResultTest, CheckIOGoesOnWithoutAnError) {
+  CheckIO();  // would throw TProgramExit and fail the test
+  SetIOError(0);
+  CheckIO();
+  EXPECT_EQ(InOutRes, 0);
+}
+
+TEST_F(IOResultTest, IOResultReturnsAndClears) {
+  SetIOError(kErrFileNotFound);
+  SetIOError(0);  // leaves the code as it is
+  EXPECT_EQ(IOResult(), kErrFileNotFound);
+  EXPECT_EQ(IOResult(), 0);
+}
+
+// ---- Host errors ----
+
+// No host error may read as success: each becomes a code the report can
+// name, and one the table does not know is "access denied".
+TEST(IOErrorFromErrno, EveryHostErrorIsAnError) {
+  const std::set<int> kCodes = {kErrFileNotFound, kErrPathNotFound, kErrTooManyOpenFiles,
+                                kErrAccessDenied, kErrDiskWrite};
+  for (int err = 1; err < 134; ++err)
+    EXPECT_EQ(kCodes.count(IOErrorFromErrno(err)), 1u) << err << " " << std::strerror(err);
+  EXPECT_EQ(IOErrorFromErrno(0), 0);
+}
+
+// A write that finds no room stops the run with 101, as a short write does,
+// whichever limit it met: the disk, the user's quota, the file size limit.
+TEST(IOErrorFromErrno, NoRoomIsADiskWriteError) {
+  for (int err : {ENOSPC, EDQUOT, EFBIG})
+    EXPECT_EQ(IOErrorFromErrno(err), kErrDiskWrite) << std::strerror(err);
+}
+
+// A name a user may leave behind, a link to itself, through the file
+// operations that meet it: refused, never followed for ever.
+TEST_F(IOResultTest, ALinkToItself) {
+  ASSERT_EQ(symlink("loop.dat", "loop.dat"), 0);
+  struct TCase {
+    const char* What;
+    const char* Name;
+    void (*Open)(TTextFile&);
+    int Code;
+  };
+  const TCase kCases[] = {
+      {"reading a link to itself", "loop.dat", Reset, kErrPathNotFound},
+      {"creating over a link to itself: it exists", "loop.dat", CreateNew, kErrAccessDenied},
+  };
+  for (const TCase& c : kCases) {
+    TTextFile f;
+    Assign(f, c.Name);
+    c.Open(f);
+    EXPECT_EQ(IOResult(), c.Code) << c.What;
+  }
+}
+
+// Every descriptor taken: the next open fails with 4, and the file is not
+// left half made.
+TEST_F(IOResultTest, TooManyOpenFilesIs4) {
+  int next = dup(0);
+  ASSERT_GE(next, 0);
+  close(next);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(next);  // no descriptor from next on
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  TTextFile f;
+  Assign(f, "one.dat");
+  CreateNew(f);
+  int code = IOResult();
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(code, kErrTooManyOpenFiles);
+  EXPECT_EQ(f.Mode, TFileMode::Closed);
+}
+
+}  // namespace
