@@ -5,9 +5,9 @@
 #include <array>
 #include <cwchar>
 #include <string>
-#include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/pc_keys.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -31,151 +31,149 @@ constexpr int F(int n) {
 // Alt-Shift, 5 Ctrl, 6 Ctrl-Shift. As on a PC, Shift adds nothing to a key
 // that has a Ctrl or Alt form, and a shifted cursor key is the cursor key.
 constexpr TKeyRow kKeyTable[] = {
-    // Function keys: F1-F10 59-68, F11 133, F12 134.
-    {F(1), nullptr, 59},
-    {F(2), nullptr, 60},
-    {F(3), nullptr, 61},
-    {F(4), nullptr, 62},
-    {F(5), nullptr, 63},
-    {F(6), nullptr, 64},
-    {F(7), nullptr, 65},
-    {F(8), nullptr, 66},
-    {F(9), nullptr, 67},
-    {F(10), nullptr, 68},
-    {F(11), nullptr, 133},
-    {F(12), nullptr, 134},
-    // Shift-F1..F12: 84-93, 135, 136.
-    {F(13), nullptr, 84},
-    {F(14), nullptr, 85},
-    {F(15), nullptr, 86},
-    {F(16), nullptr, 87},
-    {F(17), nullptr, 88},
-    {F(18), nullptr, 89},
-    {F(19), nullptr, 90},
-    {F(20), nullptr, 91},
-    {F(21), nullptr, 92},
-    {F(22), nullptr, 93},
-    {F(23), nullptr, 135},
-    {F(24), nullptr, 136},
-    // Ctrl-F1..F12: 94-103, 137, 138 (Ctrl-Shift gives the same).
-    {F(25), nullptr, 94},
-    {F(26), nullptr, 95},
-    {F(27), nullptr, 96},
-    {F(28), nullptr, 97},
-    {F(29), nullptr, 98},
-    {F(30), nullptr, 99},
-    {F(31), nullptr, 100},
-    {F(32), nullptr, 101},
-    {F(33), nullptr, 102},
-    {F(34), nullptr, 103},
-    {F(35), nullptr, 137},
-    {F(36), nullptr, 138},
-    {F(37), nullptr, 94},
-    {F(38), nullptr, 95},
-    {F(39), nullptr, 96},
-    {F(40), nullptr, 97},
-    {F(41), nullptr, 98},
-    {F(42), nullptr, 99},
-    {F(43), nullptr, 100},
-    {F(44), nullptr, 101},
-    {F(45), nullptr, 102},
-    {F(46), nullptr, 103},
-    {F(47), nullptr, 137},
-    {F(48), nullptr, 138},
-    // Alt-F1..F12: 104-113, 139, 140 (Alt-Shift-F1..F3 give the same).
-    {F(49), nullptr, 104},
-    {F(50), nullptr, 105},
-    {F(51), nullptr, 106},
-    {F(52), nullptr, 107},
-    {F(53), nullptr, 108},
-    {F(54), nullptr, 109},
-    {F(55), nullptr, 110},
-    {F(56), nullptr, 111},
-    {F(57), nullptr, 112},
-    {F(58), nullptr, 113},
-    {F(59), nullptr, 139},
-    {F(60), nullptr, 140},
-    {F(61), nullptr, 104},
-    {F(62), nullptr, 105},
-    {F(63), nullptr, 106},
+    // Function keys.
+    {F(1), nullptr, PcFunctionKey(1).Plain},
+    {F(2), nullptr, PcFunctionKey(2).Plain},
+    {F(3), nullptr, PcFunctionKey(3).Plain},
+    {F(4), nullptr, PcFunctionKey(4).Plain},
+    {F(5), nullptr, PcFunctionKey(5).Plain},
+    {F(6), nullptr, PcFunctionKey(6).Plain},
+    {F(7), nullptr, PcFunctionKey(7).Plain},
+    {F(8), nullptr, PcFunctionKey(8).Plain},
+    {F(9), nullptr, PcFunctionKey(9).Plain},
+    {F(10), nullptr, PcFunctionKey(10).Plain},
+    {F(11), nullptr, PcFunctionKey(11).Plain},
+    {F(12), nullptr, PcFunctionKey(12).Plain},
+    // Shift-F1..F12.
+    {F(13), nullptr, PcFunctionKey(1).Shift},
+    {F(14), nullptr, PcFunctionKey(2).Shift},
+    {F(15), nullptr, PcFunctionKey(3).Shift},
+    {F(16), nullptr, PcFunctionKey(4).Shift},
+    {F(17), nullptr, PcFunctionKey(5).Shift},
+    {F(18), nullptr, PcFunctionKey(6).Shift},
+    {F(19), nullptr, PcFunctionKey(7).Shift},
+    {F(20), nullptr, PcFunctionKey(8).Shift},
+    {F(21), nullptr, PcFunctionKey(9).Shift},
+    {F(22), nullptr, PcFunctionKey(10).Shift},
+    {F(23), nullptr, PcFunctionKey(11).Shift},
+    {F(24), nullptr, PcFunctionKey(12).Shift},
+    // Ctrl-F1..F12 (Ctrl-Shift gives the same).
+    {F(25), nullptr, PcFunctionKey(1).Ctrl},
+    {F(26), nullptr, PcFunctionKey(2).Ctrl},
+    {F(27), nullptr, PcFunctionKey(3).Ctrl},
+    {F(28), nullptr, PcFunctionKey(4).Ctrl},
+    {F(29), nullptr, PcFunctionKey(5).Ctrl},
+    {F(30), nullptr, PcFunctionKey(6).Ctrl},
+    {F(31), nullptr, PcFunctionKey(7).Ctrl},
+    {F(32), nullptr, PcFunctionKey(8).Ctrl},
+    {F(33), nullptr, PcFunctionKey(9).Ctrl},
+    {F(34), nullptr, PcFunctionKey(10).Ctrl},
+    {F(35), nullptr, PcFunctionKey(11).Ctrl},
+    {F(36), nullptr, PcFunctionKey(12).Ctrl},
+    {F(37), nullptr, PcFunctionKey(1).Ctrl},
+    {F(38), nullptr, PcFunctionKey(2).Ctrl},
+    {F(39), nullptr, PcFunctionKey(3).Ctrl},
+    {F(40), nullptr, PcFunctionKey(4).Ctrl},
+    {F(41), nullptr, PcFunctionKey(5).Ctrl},
+    {F(42), nullptr, PcFunctionKey(6).Ctrl},
+    {F(43), nullptr, PcFunctionKey(7).Ctrl},
+    {F(44), nullptr, PcFunctionKey(8).Ctrl},
+    {F(45), nullptr, PcFunctionKey(9).Ctrl},
+    {F(46), nullptr, PcFunctionKey(10).Ctrl},
+    {F(47), nullptr, PcFunctionKey(11).Ctrl},
+    {F(48), nullptr, PcFunctionKey(12).Ctrl},
+    // Alt-F1..F12 (Alt-Shift-F1..F3 give the same).
+    {F(49), nullptr, PcFunctionKey(1).Alt},
+    {F(50), nullptr, PcFunctionKey(2).Alt},
+    {F(51), nullptr, PcFunctionKey(3).Alt},
+    {F(52), nullptr, PcFunctionKey(4).Alt},
+    {F(53), nullptr, PcFunctionKey(5).Alt},
+    {F(54), nullptr, PcFunctionKey(6).Alt},
+    {F(55), nullptr, PcFunctionKey(7).Alt},
+    {F(56), nullptr, PcFunctionKey(8).Alt},
+    {F(57), nullptr, PcFunctionKey(9).Alt},
+    {F(58), nullptr, PcFunctionKey(10).Alt},
+    {F(59), nullptr, PcFunctionKey(11).Alt},
+    {F(60), nullptr, PcFunctionKey(12).Alt},
+    {F(61), nullptr, PcFunctionKey(1).Alt},
+    {F(62), nullptr, PcFunctionKey(2).Alt},
+    {F(63), nullptr, PcFunctionKey(3).Alt},
 
     // Cursor and editing keys, the keypad's as well.
-    {KEY_HOME, nullptr, 71},
-    {KEY_A1, nullptr, 71},
-    {KEY_UP, nullptr, 72},
-    {KEY_PPAGE, nullptr, 73},
-    {KEY_A3, nullptr, 73},
-    {KEY_LEFT, nullptr, 75},
-    {KEY_B2, nullptr, 76},
-    {KEY_RIGHT, nullptr, 77},
-    {KEY_END, nullptr, 79},
-    {KEY_C1, nullptr, 79},
-    {KEY_DOWN, nullptr, 80},
-    {KEY_NPAGE, nullptr, 81},
-    {KEY_C3, nullptr, 81},
-    {KEY_IC, nullptr, 82},
-    {KEY_DC, nullptr, 83},
-    {KEY_BTAB, nullptr, 15},
+    {KEY_HOME, nullptr, kPcHome.Plain},
+    {KEY_A1, nullptr, kPcHome.Plain},
+    {KEY_UP, nullptr, kPcUp.Plain},
+    {KEY_PPAGE, nullptr, kPcPageUp.Plain},
+    {KEY_A3, nullptr, kPcPageUp.Plain},
+    {KEY_LEFT, nullptr, kPcLeft.Plain},
+    {KEY_B2, nullptr, kPcCentre.Plain},
+    {KEY_RIGHT, nullptr, kPcRight.Plain},
+    {KEY_END, nullptr, kPcEnd.Plain},
+    {KEY_C1, nullptr, kPcEnd.Plain},
+    {KEY_DOWN, nullptr, kPcDown.Plain},
+    {KEY_NPAGE, nullptr, kPcPageDown.Plain},
+    {KEY_C3, nullptr, kPcPageDown.Plain},
+    {KEY_IC, nullptr, kPcInsert.Plain},
+    {KEY_DC, nullptr, kPcDelete.Plain},
+    {KEY_BTAB, nullptr, kPcShiftTab},
     // Shifted: the same keys.
-    {KEY_SHOME, nullptr, 71},
-    {KEY_SR, nullptr, 72},
-    {KEY_SPREVIOUS, nullptr, 73},
-    {KEY_SLEFT, nullptr, 75},
-    {KEY_SRIGHT, nullptr, 77},
-    {KEY_SEND, nullptr, 79},
-    {KEY_SF, nullptr, 80},
-    {KEY_SNEXT, nullptr, 81},
-    {KEY_SIC, nullptr, 82},
-    {KEY_SDC, nullptr, 83},
+    {KEY_SHOME, nullptr, kPcHome.Shift},
+    {KEY_SR, nullptr, kPcUp.Shift},
+    {KEY_SPREVIOUS, nullptr, kPcPageUp.Shift},
+    {KEY_SLEFT, nullptr, kPcLeft.Shift},
+    {KEY_SRIGHT, nullptr, kPcRight.Shift},
+    {KEY_SEND, nullptr, kPcEnd.Shift},
+    {KEY_SF, nullptr, kPcDown.Shift},
+    {KEY_SNEXT, nullptr, kPcPageDown.Shift},
+    {KEY_SIC, nullptr, kPcInsert.Shift},
+    {KEY_SDC, nullptr, kPcDelete.Shift},
 
-    // Ctrl: Left 115, Right 116, End 117, PgDn 118, Home 119, PgUp 132,
-    // Up 141, Down 145, Ins 146, Del 147.
-    {0, "kLFT5", 115},
-    {0, "kRIT5", 116},
-    {0, "kEND5", 117},
-    {0, "kNXT5", 118},
-    {0, "kHOM5", 119},
-    {0, "kPRV5", 132},
-    {0, "kUP5", 141},
-    {0, "kDN5", 145},
-    {0, "kIC5", 146},
-    {0, "kDC5", 147},
-    {0, "kLFT6", 115},
-    {0, "kRIT6", 116},
-    {0, "kEND6", 117},
-    {0, "kNXT6", 118},
-    {0, "kHOM6", 119},
-    {0, "kPRV6", 132},
-    {0, "kUP6", 141},
-    {0, "kDN6", 145},
-    {0, "kIC6", 146},
-    {0, "kDC6", 147},
-    // Alt: Home 151, Up 152, PgUp 153, Left 155, Right 157, End 159,
-    // Down 160, PgDn 161, Ins 162, Del 163.
-    {0, "kHOM3", 151},
-    {0, "kUP3", 152},
-    {0, "kPRV3", 153},
-    {0, "kLFT3", 155},
-    {0, "kRIT3", 157},
-    {0, "kEND3", 159},
-    {0, "kDN3", 160},
-    {0, "kNXT3", 161},
-    {0, "kIC3", 162},
-    {0, "kDC3", 163},
-    {0, "kHOM4", 151},
-    {0, "kUP4", 152},
-    {0, "kPRV4", 153},
-    {0, "kLFT4", 155},
-    {0, "kRIT4", 157},
-    {0, "kEND4", 159},
-    {0, "kDN4", 160},
-    {0, "kNXT4", 161},
-    {0, "kIC4", 162},
-    {0, "kDC4", 163},
+    // Ctrl (and Ctrl-Shift).
+    {0, "kLFT5", kPcLeft.Ctrl},
+    {0, "kRIT5", kPcRight.Ctrl},
+    {0, "kEND5", kPcEnd.Ctrl},
+    {0, "kNXT5", kPcPageDown.Ctrl},
+    {0, "kHOM5", kPcHome.Ctrl},
+    {0, "kPRV5", kPcPageUp.Ctrl},
+    {0, "kUP5", kPcUp.Ctrl},
+    {0, "kDN5", kPcDown.Ctrl},
+    {0, "kIC5", kPcInsert.Ctrl},
+    {0, "kDC5", kPcDelete.Ctrl},
+    {0, "kLFT6", kPcLeft.Ctrl},
+    {0, "kRIT6", kPcRight.Ctrl},
+    {0, "kEND6", kPcEnd.Ctrl},
+    {0, "kNXT6", kPcPageDown.Ctrl},
+    {0, "kHOM6", kPcHome.Ctrl},
+    {0, "kPRV6", kPcPageUp.Ctrl},
+    {0, "kUP6", kPcUp.Ctrl},
+    {0, "kDN6", kPcDown.Ctrl},
+    {0, "kIC6", kPcInsert.Ctrl},
+    {0, "kDC6", kPcDelete.Ctrl},
+    // Alt (and Alt-Shift).
+    {0, "kHOM3", kPcHome.Alt},
+    {0, "kUP3", kPcUp.Alt},
+    {0, "kPRV3", kPcPageUp.Alt},
+    {0, "kLFT3", kPcLeft.Alt},
+    {0, "kRIT3", kPcRight.Alt},
+    {0, "kEND3", kPcEnd.Alt},
+    {0, "kDN3", kPcDown.Alt},
+    {0, "kNXT3", kPcPageDown.Alt},
+    {0, "kIC3", kPcInsert.Alt},
+    {0, "kDC3", kPcDelete.Alt},
+    {0, "kHOM4", kPcHome.Alt},
+    {0, "kUP4", kPcUp.Alt},
+    {0, "kPRV4", kPcPageUp.Alt},
+    {0, "kLFT4", kPcLeft.Alt},
+    {0, "kRIT4", kPcRight.Alt},
+    {0, "kEND4", kPcEnd.Alt},
+    {0, "kDN4", kPcDown.Alt},
+    {0, "kNXT4", kPcPageDown.Alt},
+    {0, "kIC4", kPcInsert.Alt},
+    {0, "kDC4", kPcDelete.Alt},
     // Shift-Up and Shift-Down under their extended names, where a terminal
     // has them instead of kri and kind.
-    {0, "kUP", 72},
-    {0, "kDN", 80},
+    {0, "kUP", kPcUp.Shift},
+    {0, "kDN", kPcDown.Shift},
 };
 
 constexpr size_t kCapabilityRows = [] {
@@ -186,16 +184,6 @@ constexpr size_t kCapabilityRows = [] {
 
 // The run-time codes of the capability rows, in table order (0: unbound).
 std::array<int, kCapabilityRows> gBoundCodes{};
-
-// Alt with a letter, digit, minus or equals: the scan code of the key, the
-// keys of each keyboard row counted from the first one's code.
-struct TAltRow {
-  std::string_view Keys;
-  uint8_t FirstScanCode;
-};
-constexpr TAltRow kAltRows[] = {
-    {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}, {"-=", 130},
-};
 
 // ---- Sequences terminals send ----
 // terminfo knows one sequence per key, but terminals send others as well
@@ -210,62 +198,67 @@ constexpr TAltRow kAltRows[] = {
 // Shift, 3 Alt, 4 Alt-Shift, 5 Ctrl, 6 Ctrl-Shift; as on a PC, Shift adds
 // nothing to a key that has a Ctrl or Alt form. Ctrl-Alt (7, 8) has no PC code.
 struct TSequenceRow {
-  const char* Literal;              // the row's one sequence, or nullptr for a key with forms
-  char Final;                       // xterm forms (0: none)
-  bool CsiFinal;                    // the CSI Final form too (F1-F4 have SS3 Final only)
-  int Number;                       // VT220 and rxvt forms (0: none)
-  uint8_t Plain, Shift, Ctrl, Alt;  // PC scan codes (0: no such key)
+  const char* Literal;  // the row's one sequence, or nullptr for a key with forms
+  char Final;           // xterm forms (0: none)
+  bool CsiFinal;        // the CSI Final form too (F1-F4 have SS3 Final only)
+  int Number;           // VT220 and rxvt forms (0: none)
+  TPcKeyCodes Codes;    // a literal sequence's code is Plain
 };
+
+// A literal sequence's key.
+constexpr TPcKeyCodes Only(uint8_t scanCode) {
+  return {scanCode, 0, 0, 0};
+}
 
 constexpr TSequenceRow kSequenceTable[] = {
     // Cursor keys: CSI A, SS3 A, CSI 1 ; 5 A ...
-    {nullptr, 'A', true, 0, 72, 72, 141, 152},  // Up
-    {nullptr, 'B', true, 0, 80, 80, 145, 160},  // Down
-    {nullptr, 'C', true, 0, 77, 77, 116, 157},  // Right
-    {nullptr, 'D', true, 0, 75, 75, 115, 155},  // Left
+    {nullptr, 'A', true, 0, kPcUp},     // Up
+    {nullptr, 'B', true, 0, kPcDown},   // Down
+    {nullptr, 'C', true, 0, kPcRight},  // Right
+    {nullptr, 'D', true, 0, kPcLeft},   // Left
     // Home and End: xterm CSI H / SS3 H, VT220 Find (1) and Select (4).
-    {nullptr, 'H', true, 1, 71, 71, 119, 151},
-    {nullptr, 'F', true, 4, 79, 79, 117, 159},
-    {nullptr, 'E', true, 0, 76, 76, 0, 0},  // the keypad's centre key
+    {nullptr, 'H', true, 1, kPcHome},
+    {nullptr, 'F', true, 4, kPcEnd},
+    {nullptr, 'E', true, 0, kPcCentre},  // the keypad's centre key
     // Editing keys.
-    {nullptr, 0, false, 2, 82, 82, 146, 162},  // Insert
-    {nullptr, 0, false, 3, 83, 83, 147, 163},  // Delete
-    {nullptr, 0, false, 5, 73, 73, 132, 153},  // Page Up
-    {nullptr, 0, false, 6, 81, 81, 118, 161},  // Page Down
-    {nullptr, 0, false, 7, 71, 71, 119, 151},  // rxvt Home
-    {nullptr, 0, false, 8, 79, 79, 117, 159},  // rxvt End
+    {nullptr, 0, false, 2, kPcInsert},    // Insert
+    {nullptr, 0, false, 3, kPcDelete},    // Delete
+    {nullptr, 0, false, 5, kPcPageUp},    // Page Up
+    {nullptr, 0, false, 6, kPcPageDown},  // Page Down
+    {nullptr, 0, false, 7, kPcHome},      // rxvt Home
+    {nullptr, 0, false, 8, kPcEnd},       // rxvt End
     // Function keys: F1-F4 as SS3 P..S (xterm) and CSI 11 ~ .. 14 ~ (rxvt),
     // F5 onwards as CSI 15 ~ .. 24 ~.
-    {nullptr, 'P', false, 11, 59, 84, 94, 104},
-    {nullptr, 'Q', false, 12, 60, 85, 95, 105},
-    {nullptr, 'R', false, 13, 61, 86, 96, 106},
-    {nullptr, 'S', false, 14, 62, 87, 97, 107},
-    {nullptr, 0, false, 15, 63, 88, 98, 108},
-    {nullptr, 0, false, 17, 64, 89, 99, 109},
-    {nullptr, 0, false, 18, 65, 90, 100, 110},
-    {nullptr, 0, false, 19, 66, 91, 101, 111},
-    {nullptr, 0, false, 20, 67, 92, 102, 112},
-    {nullptr, 0, false, 21, 68, 93, 103, 113},
-    {nullptr, 0, false, 23, 133, 135, 137, 139},
-    {nullptr, 0, false, 24, 134, 136, 138, 140},
+    {nullptr, 'P', false, 11, PcFunctionKey(1)},
+    {nullptr, 'Q', false, 12, PcFunctionKey(2)},
+    {nullptr, 'R', false, 13, PcFunctionKey(3)},
+    {nullptr, 'S', false, 14, PcFunctionKey(4)},
+    {nullptr, 0, false, 15, PcFunctionKey(5)},
+    {nullptr, 0, false, 17, PcFunctionKey(6)},
+    {nullptr, 0, false, 18, PcFunctionKey(7)},
+    {nullptr, 0, false, 19, PcFunctionKey(8)},
+    {nullptr, 0, false, 20, PcFunctionKey(9)},
+    {nullptr, 0, false, 21, PcFunctionKey(10)},
+    {nullptr, 0, false, 23, PcFunctionKey(11)},
+    {nullptr, 0, false, 24, PcFunctionKey(12)},
     // The Linux console: F1-F5, and the keypad's centre key.
-    {"\033[[A", 0, false, 0, 59, 0, 0, 0},
-    {"\033[[B", 0, false, 0, 60, 0, 0, 0},
-    {"\033[[C", 0, false, 0, 61, 0, 0, 0},
-    {"\033[[D", 0, false, 0, 62, 0, 0, 0},
-    {"\033[[E", 0, false, 0, 63, 0, 0, 0},
-    {"\033[G", 0, false, 0, 76, 0, 0, 0},
+    {"\033[[A", 0, false, 0, Only(PcFunctionKey(1).Plain)},
+    {"\033[[B", 0, false, 0, Only(PcFunctionKey(2).Plain)},
+    {"\033[[C", 0, false, 0, Only(PcFunctionKey(3).Plain)},
+    {"\033[[D", 0, false, 0, Only(PcFunctionKey(4).Plain)},
+    {"\033[[E", 0, false, 0, Only(PcFunctionKey(5).Plain)},
+    {"\033[G", 0, false, 0, Only(kPcCentre.Plain)},
     // rxvt: Shift with a cursor key (the cursor key), Ctrl with one.
-    {"\033[a", 0, false, 0, 72, 0, 0, 0},
-    {"\033[b", 0, false, 0, 80, 0, 0, 0},
-    {"\033[c", 0, false, 0, 77, 0, 0, 0},
-    {"\033[d", 0, false, 0, 75, 0, 0, 0},
-    {"\033Oa", 0, false, 0, 141, 0, 0, 0},
-    {"\033Ob", 0, false, 0, 145, 0, 0, 0},
-    {"\033Oc", 0, false, 0, 116, 0, 0, 0},
-    {"\033Od", 0, false, 0, 115, 0, 0, 0},
+    {"\033[a", 0, false, 0, Only(kPcUp.Shift)},
+    {"\033[b", 0, false, 0, Only(kPcDown.Shift)},
+    {"\033[c", 0, false, 0, Only(kPcRight.Shift)},
+    {"\033[d", 0, false, 0, Only(kPcLeft.Shift)},
+    {"\033Oa", 0, false, 0, Only(kPcUp.Ctrl)},
+    {"\033Ob", 0, false, 0, Only(kPcDown.Ctrl)},
+    {"\033Oc", 0, false, 0, Only(kPcRight.Ctrl)},
+    {"\033Od", 0, false, 0, Only(kPcLeft.Ctrl)},
     // Shift-Tab.
-    {"\033[Z", 0, false, 0, 15, 0, 0, 0},
+    {"\033[Z", 0, false, 0, Only(kPcShiftTab)},
 };
 
 constexpr int Extended(int scanCode) {
@@ -318,11 +311,8 @@ bool AddCharacterByte(TCharacterBytes& pending, unsigned char byte, char32_t& ch
 
 int DecodeAltCharacter(char32_t ch) {
   if (ch == 0 || ch >= 0x80) return kIgnoredKey;
-  char key = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - ('a' - 'A') : ch);
-  for (const TAltRow& row : kAltRows)
-    if (size_t at = row.Keys.find(key); at != std::string_view::npos)
-      return Extended(row.FirstScanCode + static_cast<int>(at));
-  return kIgnoredKey;
+  int scanCode = PcAltScanCode(static_cast<char>(ch));
+  return scanCode == 0 ? kIgnoredKey : Extended(scanCode);
 }
 
 void BindCapabilityKeys(int (*lookup)(const char* capability)) {
@@ -337,24 +327,25 @@ void ForEachKnownSequence(void (*define)(const char* sequence, int code)) {
   };
   for (const TSequenceRow& row : kSequenceTable) {
     if (row.Literal != nullptr) {
-      give(row.Literal, row.Plain);
+      give(row.Literal, row.Codes.Plain);
       continue;
     }
     // The codes of modifiers 2 to 6 (Shift, Alt, Alt-Shift, Ctrl, Ctrl-Shift).
-    const uint8_t modified[] = {row.Shift, row.Alt, row.Alt, row.Ctrl, row.Ctrl};
+    const TPcKeyCodes& codes = row.Codes;
+    const uint8_t modified[] = {codes.Shift, codes.Alt, codes.Alt, codes.Ctrl, codes.Ctrl};
     if (row.Final != 0) {
       std::string final(1, row.Final);
-      if (row.CsiFinal) give("\033[" + final, row.Plain);
-      give("\033O" + final, row.Plain);
+      if (row.CsiFinal) give("\033[" + final, codes.Plain);
+      give("\033O" + final, codes.Plain);
       for (int m = 2; m <= 6; ++m) give("\033[1;" + std::to_string(m) + final, modified[m - 2]);
     }
     if (row.Number != 0) {
       std::string csi = "\033[" + std::to_string(row.Number);
-      give(csi + "~", row.Plain);
+      give(csi + "~", codes.Plain);
       for (int m = 2; m <= 6; ++m) give(csi + ";" + std::to_string(m) + "~", modified[m - 2]);
-      give(csi + "$", row.Shift);
-      give(csi + "^", row.Ctrl);
-      give(csi + "@", row.Ctrl);
+      give(csi + "$", codes.Shift);
+      give(csi + "^", codes.Ctrl);
+      give(csi + "@", codes.Ctrl);
     }
   }
 }
