@@ -12,7 +12,8 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench screens format install deb clean packages
+.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test format install deb clean \
+	packages
 
 run: build
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
@@ -57,6 +58,23 @@ bench: packages
 	@$(cmake_build) build-bench -j $(jobs)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 
+# The program as a web page: build-web/index.html beside tablagen.js and
+# tablagen.wasm, for any static server (python3 -m http.server in build-web).
+# emcc runs its optimiser on the node found on PATH, which may not be Debian's
+# and then needs to be told where Debian's JavaScript modules are.
+emscripten_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: packages
+	@$(emscripten_env) cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$$($(emscripten_env) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+	  >/dev/null
+	@$(emscripten_env) $(cmake_build) build-web -j $(jobs)
+	@echo "build-web/index.html"
+
+# The page in a headless Chromium: whole runs typed with real key events and
+# the form, against the native program's files.
+web-test: web build
+	@sh scripts/web_test.sh
+
 # The README's pictures of the screens, drawn from a real run in a pty.
 screens: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
@@ -73,4 +91,4 @@ deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
-	rm -rf build build-test build-asan build-bench build-fuzz
+	rm -rf build build-test build-asan build-bench build-fuzz build-web

@@ -35,5 +35,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);  // without
 
 // The text of --help.
 extern const char kUsageText[];
+// The exit code of a usage error.
+inline constexpr int kExitUsage = 2;
 // The line after a usage error's message.
 inline constexpr char kTryHelp[] = "Try 'tablagen --help'.";

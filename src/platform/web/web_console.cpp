@@ -1,0 +1,218 @@
+// The console and the files of the program in a web page.
+//
+// What crosses to the page (the JavaScript here only hands things over):
+//   - page.drawRow(row, html): a changed row of the screen, at every redraw;
+//   - page.waiting(bool): whether the program waits for a key;
+//   - page.nextKey(): a promise kept when the page has passed a key the
+//     program took (WebKeyEvent returned 1);
+//   - page.yield(): a promise kept once the browser has had a turn (painted,
+//     delivered events);
+//   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
+#include "platform/web/web_console.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/console/screen_model.h"
+#include "platform/process/program_exit.h"
+#include "platform/web/web_cells.h"
+#include "platform/web/web_files.h"
+#include "platform/web/web_keys.h"
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr uint8_t kStartupAttribute = 0x07;  // light grey on black, as a terminal starts
+constexpr uint8_t kReportAttribute = 0x07;   // the report after the run, as a terminal shows it
+constexpr double kRedrawIntervalMs = 33;     // about 30 redraws a second while output flows
+constexpr int kStatementsPerClockRead = 16;  // the clock is read every so many write statements
+constexpr int kPauseSliceMs = 50;
+constexpr const char* kRunFolder = "/home/web_user";
+
+// ---- What crosses to the page ----
+
+EM_JS(void, PageDrawRow, (int row, const char* html),
+      { Module.page.drawRow(row, UTF8ToString(html)); });
+EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(!!waiting); });
+EM_JS(void, PageBell, (), { Module.page.bell(); });
+EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
+  Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown), FS.readFile(UTF8ToString(path)));
+});
+EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
+EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
+EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done = > setTimeout(done, ms)); });
+// Nothing more runs: the run has ended, and a new run is a new module.
+EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() = > {}); });
+
+// A file of the page's memory that cannot grow (the browser refuses the
+// larger buffer) fails the write with noSpace, as a full disk does, instead of
+// throwing out of the program.
+EM_JS(void, GuardFileGrowth, (int noSpace), {
+  var expand = MEMFS.expandFileStorage;
+  MEMFS.expandFileStorage = function(node, capacity) {
+    try {
+      return expand(node, capacity);
+    } catch (e) {
+      if (e instanceof RangeError) throw new FS.ErrnoError(noSpace);
+      throw e;
+    }
+  };
+});
+
+// ---- Drawing ----
+
+bool gConsoleStarted = false;
+
+struct TDrawnRow {
+  bool Valid = false;
+  int CursorCol = -1;
+  TCell Cells[TScreen::kColumns];
+};
+TDrawnRow gDrawn[kRows];
+uint64_t gDrawnBells = 0;
+std::string gHtml;  // the row being handed over, kept for its room
+
+// Hands over every row that differs from what the page shows.
+void Draw(const TScreen& s, bool showCursor) {
+  for (int r = 0; r < s.Rows && r < kRows; ++r) {
+    const TCell* row = s.Row(r);
+    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
+    TDrawnRow& drawn = gDrawn[r];
+    if (drawn.Valid && drawn.CursorCol == cursor &&
+        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
+      continue;
+    gHtml.clear();
+    AppendRowHtml(row, cursor, gHtml);
+    PageDrawRow(r, gHtml.c_str());
+    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
+    drawn.CursorCol = cursor;
+    drawn.Valid = true;
+  }
+  if (s.Bells != gDrawnBells) {
+    gDrawnBells = s.Bells;
+    PageBell();
+  }
+}
+
+// ---- Keys ----
+
+std::deque<int> gKeys;  // taken from the page, not yet read
+bool gTakingKeys = false;
+
+// ---- The console backend ----
+
+struct TWebConsole : TConsoleBackend {
+  int StatementsToClockRead = kStatementsPerClockRead;
+  double LastYield = 0;
+
+  // The browser paints what was drawn and delivers the keys typed meanwhile.
+  void Yield() {
+    PageYield();
+    LastYield = emscripten_get_now();
+  }
+
+  int ReadKey(const TScreen& screen) override {
+    for (;;) {
+      if (BreakPressed) return kNoKey;
+      if (!gKeys.empty()) {
+        int key = gKeys.front();
+        gKeys.pop_front();
+        return key;
+      }
+      Draw(screen, true);
+      PageWaiting(1);
+      PageNextKey();
+      PageWaiting(0);
+      LastYield = emscripten_get_now();
+    }
+  }
+
+  void ScreenChanged(const TScreen& screen) override {
+    if (--StatementsToClockRead > 0) return;
+    StatementsToClockRead = kStatementsPerClockRead;
+    if (emscripten_get_now() - LastYield < kRedrawIntervalMs) return;
+    Draw(screen, true);
+    Yield();
+  }
+
+  void Flush(const TScreen& screen) override {
+    Draw(screen, true);
+    Yield();
+  }
+
+  // Ends early for the break key.
+  void Pause(int tenths) override {
+    double end = emscripten_get_now() + tenths * 100.0;
+    for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
+      PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
+    LastYield = emscripten_get_now();
+  }
+
+  void DiscardKeys() override { gKeys.clear(); }
+};
+
+TWebConsole gConsole;
+
+// ---- The end of a run ----
+
+void OfferWrittenFiles() {
+  for (const TWrittenFile& file : ListWrittenFiles("/", kRunFolder, {"/dev", "/proc"}))
+    PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
+}
+
+// The exit handler: the final screen with the report after its last line, as
+// a terminal shows it once the program has given it back (without the
+// console, the report on standard output), the files, the exit code.
+void EndRun(int code, std::string_view report) {
+  gTakingKeys = false;
+  if (gConsoleStarted) {
+    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kReportAttribute);
+    Draw(Screen, false);
+  } else {
+    WriteReport(report);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  PageWaiting(0);
+  OfferWrittenFiles();
+  PageEnded(code);
+  PageHalt();
+  _exit(code);  // not reached
+}
+
+}  // namespace
+
+void StartWebRun() {
+  mkdir(kRunFolder, 0777);
+  if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
+  GuardFileGrowth(ENOSPC);
+  SetExitHandler(EndRun);
+}
+
+void StartWebConsole() {
+  gHtml.reserve(8192);
+  StartConsole(&gConsole, kRows, kStartupAttribute);
+  gConsoleStarted = true;
+  gTakingKeys = true;
+  Draw(Screen, true);
+}
+
+int WebKeyEvent(const char* key, const char* code, int modifiers) {
+  if (!gTakingKeys) return 0;
+  int decoded = DecodeWebKey(key, code, static_cast<unsigned>(modifiers));
+  if (decoded == kIgnoredKey) return 0;
+  if (decoded == kWebBreak)
+    BreakPressed = 1;
+  else
+    gKeys.push_back(decoded);
+  return 1;
+}

@@ -1,0 +1,212 @@
+// The page around the program. It hands each keyboard event of the screen
+// to the program and shows what the program hands back: the rows of cells as
+// HTML, whether it waits for a key, the files it wrote, its exit code. What a
+// key means and how a cell looks is the program's business, not the page's.
+// Each run, the dialogue's or the form's, is a fresh module: a fresh random
+// state, no files.
+"use strict";
+
+(function () {
+  const byId = (id) => document.getElementById(id);
+  const screen = byId("screen");
+  const form = byId("form");
+  const report = byId("report");
+
+  // One channel for every yield: unlike a timer it is not slowed down in a
+  // background tab, and the browser paints and delivers events in between.
+  const channel = new MessageChannel();
+  let resume = null;
+  channel.port1.onmessage = () => {
+    const done = resume;
+    resume = null;
+    if (done) done();
+  };
+  function yieldToBrowser() {
+    return new Promise((done) => {
+      resume = done;
+      channel.port2.postMessage(null);
+    });
+  }
+
+  let audio = null;
+  function bell() {
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      tone.frequency.value = 800;
+      tone.connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.12);
+    } catch (e) {
+      // no sound here
+    }
+  }
+
+  function clearFiles(list) {
+    for (const link of list.querySelectorAll("a")) URL.revokeObjectURL(link.href);
+    list.replaceChildren();
+  }
+
+  function offerFile(list, name, shown, bytes) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
+    link.textContent = shown + " (" + bytes.length.toLocaleString("en") + " bytes)";
+    list.appendChild(link);
+  }
+
+  // ---- The dialogue ----
+
+  const dialogue = {
+    module: null,
+    wake: null, // keeps the promise of nextKey
+    status: byId("status"),
+    exitCode: byId("exit-code"),
+    files: byId("files"),
+    again: byId("again"),
+  };
+
+  const dialoguePage = {
+    drawRow(row, html) {
+      while (screen.children.length <= row) screen.appendChild(document.createElement("div"));
+      screen.children[row].innerHTML = html;
+    },
+    waiting(waiting) {
+      dialogue.status.textContent = waiting ? "Waiting for a key" : "Working…";
+    },
+    nextKey() {
+      return new Promise((done) => (dialogue.wake = done));
+    },
+    yield: yieldToBrowser,
+    bell,
+    offerFile(name, shown, bytes) {
+      offerFile(dialogue.files, name, shown, bytes);
+    },
+    ended(code) {
+      dialogue.module = null;
+      dialogue.status.textContent = "The program has ended.";
+      dialogue.exitCode.textContent = String(code);
+      dialogue.again.hidden = false;
+    },
+  };
+
+  function modifiers(event) {
+    return (
+      (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey ? 2 : 0) |
+      (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0) |
+      (event.getModifierState && event.getModifierState("AltGraph") ? 16 : 0)
+    );
+  }
+
+  screen.addEventListener("keydown", (event) => {
+    const module = dialogue.module;
+    if (!module || event.isComposing) return;
+    const taken = module.ccall("WebKeyEvent", "number", ["string", "string", "number"], [
+      event.key,
+      event.code,
+      modifiers(event),
+    ]);
+    if (!taken) return;
+    event.preventDefault();
+    const wake = dialogue.wake;
+    dialogue.wake = null;
+    if (wake) wake();
+  });
+
+  function failed(status, what) {
+    status.textContent = "The program could not run: " + what +
+      (location.protocol === "file:" ? " (this browser may need the page from a web server)" : "");
+  }
+
+  function startDialogue() {
+    clearFiles(dialogue.files);
+    dialogue.exitCode.textContent = "";
+    dialogue.again.hidden = true;
+    dialogue.status.textContent = "Loading the program…";
+    screen.focus();
+    createTablagen({
+      page: dialoguePage,
+      print: (line) => console.log(line),
+      printErr: (line) => console.warn(line),
+      onAbort: (what) => failed(dialogue.status, String(what)),
+    }).then((module) => {
+      dialogue.module = module;
+    }, (error) => failed(dialogue.status, String(error)));
+  }
+
+  dialogue.again.addEventListener("click", startDialogue);
+
+  // ---- The form: a scripted run ----
+
+  const scripted = {
+    status: byId("form-status"),
+    exitCode: byId("form-exit-code"),
+    files: byId("form-files"),
+    run: byId("run"),
+    lines: [],
+  };
+
+  function showReport() {
+    report.textContent = scripted.lines.join("\n");
+  }
+
+  const formPage = {
+    drawRow() {},
+    waiting() {},
+    nextKey() {
+      return new Promise(() => {});
+    },
+    yield() {
+      showReport();
+      return yieldToBrowser();
+    },
+    bell,
+    offerFile(name, shown, bytes) {
+      offerFile(scripted.files, name, shown, bytes);
+    },
+    ended(code) {
+      showReport();
+      scripted.status.textContent = "Done.";
+      scripted.exitCode.textContent = String(code);
+      scripted.run.disabled = false;
+    },
+  };
+
+  // A line as the program wrote it; a terminal would take its CR as a return.
+  function reportLine(line) {
+    scripted.lines.push(line.endsWith("\r") ? line.slice(0, -1) : line);
+  }
+
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    // By selector: a field named "elements" hides the form's own elements.
+    const field = (name) => form.querySelector(`[name="${name}"]`);
+    clearFiles(scripted.files);
+    scripted.lines = [];
+    showReport();
+    scripted.exitCode.textContent = "";
+    scripted.status.textContent = "Running…";
+    scripted.run.disabled = true;
+    createTablagen({
+      noInitialRun: true,
+      page: formPage,
+      print: reportLine,
+      printErr: reportLine,
+      onAbort: (what) => failed(scripted.status, String(what)),
+    }).then((module) => {
+      const clock = form.querySelector('[name="start"]:checked').value === "clock";
+      module.ccall("RunForm", null,
+        ["string", "string", "string", "string", "number", "string", "string", "number",
+          "string", "number"],
+        [field("base").value, field("elements").value, field("queries").value,
+          field("query-count").value, field("merged-on").checked ? 1 : 0, field("merged").value,
+          field("seed").value, clock ? 1 : 0, field("encoding").value,
+          field("quiet").checked ? 1 : 0],
+        { async: true });
+    }, (error) => failed(scripted.status, String(error)));
+  });
+
+  startDialogue();
+})();
