@@ -12,8 +12,8 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test format install deb clean \
-	packages
+.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
+	web-packages format install deb clean packages
 
 run: build
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
@@ -30,15 +30,16 @@ build: packages
 	@$(cmake_build) build -j $(jobs) --target tablagen
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
-# the sanitizer build of them, and a short run of every fuzzer over its kept
-# corpus. Each step runs and reports even when an earlier one failed.
+# the sanitizer build of them, a short run of every fuzzer over its kept
+# corpus, and the web page in a headless browser. Each step runs and reports
+# even when an earlier one failed.
 test: packages
-	@failed=; for step in unit-e2e sanitize fuzz; do \
+	@failed=; for step in unit-e2e sanitize fuzz web-test; do \
 	  echo "==== make $$step"; \
 	  $(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0) $$step || failed="$$failed $$step"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "==== make test: failed:$$failed"; exit 1; fi; \
-	echo "==== make test: unit-e2e, sanitize and fuzz passed"
+	echo "==== make test: unit-e2e, sanitize, fuzz and web-test passed"
 
 unit-e2e: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
@@ -72,8 +73,18 @@ web: packages
 
 # The page in a headless Chromium: whole runs typed with real key events and
 # the form, against the native program's files.
-web-test: web build
+web-test: web build web-packages
 	@sh scripts/web_test.sh
+
+# Whole runs in the page against the native program (the dialogue in tmux,
+# the scripted run): RUNS runs of each N.
+web-bench: web build web-packages
+	@node bench/web_whole_run.mjs $(or $(RUNS),3) $(N)
+
+# The browser test's npm packages, as its lockfile pins them.
+web-packages: tests/web/node_modules/.package-lock.json
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json | packages
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
 # The README's pictures of the screens, drawn from a real run in a pty.
 screens: packages

@@ -48,10 +48,20 @@
   }
 
   function offerFile(list, name, shown, bytes) {
+    const size = " (" + bytes.length.toLocaleString("en") + " bytes)";
+    let url;
+    try {
+      url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    } catch (e) {
+      const line = document.createElement("span");
+      line.textContent = shown + size + ": the browser has no memory left to offer it";
+      list.appendChild(line);
+      return;
+    }
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.href = url;
     link.download = name;
-    link.textContent = shown + " (" + bytes.length.toLocaleString("en") + " bytes)";
+    link.textContent = shown + size;
     list.appendChild(link);
   }
 

@@ -70,11 +70,12 @@ export async function startBrowser() {
 }
 
 // A fresh page with the program loaded and its screen showing the
-// introduction. Errors of the page's own scripts fail the test that reads
-// `errors`.
-export async function openPage(session, { width = 1200, height = 1000 } = {}) {
+// introduction (beforeLoad runs in the page before its own scripts). Errors
+// of the page's own scripts fail the test that reads `errors`.
+export async function openPage(session, { width = 1200, height = 1000, beforeLoad } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport({ width, height });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.on("console", (message) => {

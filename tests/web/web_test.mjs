@@ -214,6 +214,39 @@ test("refused names show their two lines blinking red, then the prompt again", a
   await page.close();
 });
 
+test("a file the browser cannot grow stops the run with run-time error 101, and the page lives on", async () => {
+  // The browser refuses every buffer above 4 MiB, as one short of memory does.
+  const refuseLargeBuffers = () => {
+    const limit = 4 << 20;
+    window.Uint8Array = new Proxy(Uint8Array, {
+      construct(target, args) {
+        if (typeof args[0] === "number" && args[0] > limit) {
+          throw new RangeError("Array buffer allocation failed");
+        }
+        return Reflect.construct(target, args);
+      },
+    });
+  };
+  const { page, errors } = await openPage(session, { beforeLoad: refuseLargeBuffers });
+  await press(page, "Space");
+  await typeLine(page, "alap");
+  await typeLine(page, "200000");
+  await page.keyboard.type("n");
+  assert.equal(await waitForExit(page), "101");
+  // At the cursor, after the counter of the element that did not fit, as on
+  // a terminal; the last text on the screen.
+  assert.match(await screenText(page), /\dRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.[ \n]*$/);
+  const [base] = await offeredFiles(page);
+  assert.equal(base.name, "alap.dat");
+  assert.ok(base.size > 1 << 20 && base.size <= 4 << 20, `written as far as it could (${base.size})`);
+
+  await page.click("#again");
+  await waitForScreen(page, "TElem");
+  assert.equal(await exitCode(page), "");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 async function fillForm(page, fields) {
   for (const [name, value] of Object.entries(fields)) {
     const selector = `#form [name="${name}"]`;

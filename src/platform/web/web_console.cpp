@@ -36,37 +36,64 @@ constexpr double kRedrawIntervalMs = 33;     // about 30 redraws a second while 
 constexpr int kStatementsPerClockRead = 16;  // the clock is read every so many write statements
 constexpr int kPauseSliceMs = 50;
 constexpr const char* kRunFolder = "/home/web_user";
+constexpr double kFileBytesLimit = 1 << 30;  // the files of a run, in all
 
 // ---- What crosses to the page ----
+// JavaScript, which clang-format would take for C++.
+// clang-format off
 
-EM_JS(void, PageDrawRow, (int row, const char* html),
-      { Module.page.drawRow(row, UTF8ToString(html)); });
+EM_JS(void, PageDrawRow, (int row, const char* html), {
+  Module.page.drawRow(row, UTF8ToString(html));
+});
 EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(!!waiting); });
 EM_JS(void, PageBell, (), { Module.page.bell(); });
+// The file's bytes as they lie in the page's memory, not a copy.
 EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
-  Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown), FS.readFile(UTF8ToString(path)));
+  var node = FS.lookupPath(UTF8ToString(path)).node;
+  Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
+                        MEMFS.getFileDataAsTypedArray(node));
 });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
 EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
 EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
-EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done = > setTimeout(done, ms)); });
+EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
 // Nothing more runs: the run has ended, and a new run is a new module.
-EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() = > {}); });
+EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
 
-// A file of the page's memory that cannot grow (the browser refuses the
-// larger buffer) fails the write with noSpace, as a full disk does, instead of
-// throwing out of the program.
-EM_JS(void, GuardFileGrowth, (int noSpace), {
-  var expand = MEMFS.expandFileStorage;
-  MEMFS.expandFileStorage = function(node, capacity) {
+// The files of the page's memory hold at most limit bytes in all (the
+// page's disk; a browser tab that holds far more may be ended by the system
+// without a word). A file that would grow past it, or whose larger buffer the
+// browser refuses, fails the write with noSpace, as on a full disk. A file
+// grows as it did: twice its size up to 1 MiB, then by an eighth, but never
+// past the limit while the bytes it needs still fit.
+EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
+  function used(node) {
+    if (FS.isFile(node.mode)) return node.usedBytes;
+    if (!FS.isDir(node.mode) || !node.contents) return 0;
+    var bytes = 0;
+    for (var name in node.contents) bytes += used(node.contents[name]);
+    return bytes;
+  }
+  MEMFS.expandFileStorage = function(node, needed) {
+    var old = node.contents;
+    var capacity = old ? old.length : 0;
+    if (capacity >= needed) return;
+    var room = limit - (used(FS.root) - node.usedBytes);
+    if (needed > room) throw new FS.ErrnoError(noSpace);
+    var grown = Math.max(needed, capacity < 1048576 ? 2 * capacity : capacity + capacity / 8, 256);
+    var contents;
     try {
-      return expand(node, capacity);
+      contents = new Uint8Array(Math.floor(Math.min(grown, room)));
     } catch (e) {
       if (e instanceof RangeError) throw new FS.ErrnoError(noSpace);
       throw e;
     }
+    if (node.usedBytes > 0) contents.set(old.subarray(0, node.usedBytes), 0);
+    node.contents = contents;
   };
 });
+
+// clang-format on
 
 // ---- Drawing ----
 
@@ -194,7 +221,7 @@ void EndRun(int code, std::string_view report) {
 void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
-  GuardFileGrowth(ENOSPC);
+  GuardFileGrowth(ENOSPC, kFileBytesLimit);
   SetExitHandler(EndRun);
 }
 
