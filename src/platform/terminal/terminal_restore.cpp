@@ -30,7 +30,7 @@ const termios& FoundModes() {
 
 void SetRestoreBytes(std::string_view bytes) {
   size_t n = bytes.size() < kMaxRestoreBytes ? bytes.size() : kMaxRestoreBytes;
-  std::memcpy(gRestore, bytes.data(), n);
+  if (n > 0) std::memcpy(gRestore, bytes.data(), n);
   std::memcpy(gRestore + n, "\r\n", 2);
   gRestoreLength = n + 2;
 }
