@@ -168,13 +168,10 @@ TEST(FaultsE2e, BreakInTheKeyCheck) {
   TRunAnswers answers;
   answers.Elements = 500'000;  // the reading takes a while; the listing is quick
   TPtyRun run;
-  ASSERT_TRUE(ToBaseListing(run, answers));
+  ASSERT_TRUE(ToKeyCheckWait(run, answers));
   // The key check's title is shown as soon as it is written (then the base
   // data is read for a while): the break comes after it, while the base data
   // is read.
-  std::string lastRow = "\n";
-  lastRow.append(std::to_string(answers.Elements)).append(" ");
-  ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
   run.Type(" ");
   ASSERT_TRUE(run.WaitUntil([&] {
     return run.Row(0) == std::string(17, ' ') + std::string(kKeyCheckTitle);
@@ -250,27 +247,6 @@ constexpr int kLongElements = 1'000'000;
 constexpr size_t kRecordBytes = 41;      // a scratch file record
 constexpr long long kMiB = 1024 * 1024;  // what one pass of a loop and the end may take
 
-// The base data of kLongElements elements written and listed, the program
-// at the key wait before the key check.
-::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers) {
-  if (auto r = ToBaseListing(run, answers); !r) return r;
-  std::string lastRow = "\n";
-  lastRow.append(std::to_string(answers.Elements)).append(" ");
-  if (run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the listing did not end:\n" << run.ScreenText();
-}
-
-// Up to the merge's copy: the merged file's name typed.
-::testing::AssertionResult ToMergeCopy(TPtyRun& run, const TRunAnswers& answers) {
-  if (auto r = ToKeyCheckWait(run, answers); !r) return r;
-  if (auto r = PassBaseDataWait(run); !r) return r;
-  if (auto r = PassAnswerWait(run); !r) return r;
-  if (auto r = AnswerQueryParameters(run, answers); !r) return r;
-  if (auto r = PassQueryWait(run); !r) return r;
-  return AnswerMergeQuestion(run, answers);
-}
-
 // The program stopped inside a long loop, a termination signal sent, the
 // program let go on: the run ends at once, as at a key wait (the signal's
 // exit code, the terminal given back), having read and written next to
@@ -297,7 +273,7 @@ TEST(FaultsE2e, TerminationEndsTheLongLoopsAtOnce) {
     SCOPED_TRACE(c.What);
     TPtyRun run;
     if (c.Loop == kCopy) {
-      ASSERT_TRUE(ToMergeCopy(run, answers));
+      ASSERT_TRUE(RunWholeDialogue(run, answers));  // up to the merged file's name
       ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "egyben.dat") > 0; }));
     } else {
       ASSERT_TRUE(ToKeyCheckWait(run, answers));
@@ -334,7 +310,7 @@ TEST(FaultsE2e, BreakDuringTheMergeCopyLetsItEnd) {
   answers.Queries = 10;
   answers.Merge = true;
   TPtyRun run;
-  ASSERT_TRUE(ToMergeCopy(run, answers));
+  ASSERT_TRUE(RunWholeDialogue(run, answers));  // up to the merged file's name
   ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "egyben.dat") > 0; }));
   size_t stoppedAt = SizeOf(run, "egyben.dat");
   run.Ctrl('c');

@@ -52,17 +52,6 @@ bool WaitBriefly(TPtyRun& run, const std::function<bool()>& ready) {
   return ready();
 }
 
-// The base data written and listed to its end, the program at the key wait.
-::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers) {
-  if (auto r = PassIntroduction(run); !r) return r;
-  if (auto r = AnswerBaseParameters(run, answers); !r) return r;
-  std::string lastRow = "\n";
-  lastRow.append(std::to_string(answers.Elements)).append(" ");
-  if (run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the listing did not end:\n" << run.ScreenText();
-}
-
 ::testing::AssertionResult AnswerShown(TPtyRun& run, const char* answer) {
   if (run.WaitForText(std::string(kAnswerLine) + answer)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no answer " << answer << ":\n" << run.ScreenText();
