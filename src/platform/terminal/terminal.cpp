@@ -8,10 +8,11 @@
 //     cursor where the model's cursor is, so that the shell prompt (or the
 //     run-time error report) follows the program's last line;
 //   - after a signal that ends the process, from its handler: the modes
-//     found at start, then what endwin would send to put back what the run
-//     turned on, from the terminal's description: op and sgr0 (colours and
-//     attributes off), cnorm (the cursor's normal modes) and rmkx (the
-//     keypad's normal mode), and CR LF.
+//     found at start, then, from the terminal's description, what endwin
+//     sends at a normal end, op and sgr0 (colours and attributes off) and
+//     rmkx (the keypad's normal mode), with cnorm (the cursor's normal
+//     modes, which endwin sends only after a change the program never
+//     makes), and CR LF.
 // Terminal modes: cbreak, no echo, no CR/NL translation, keypad keys, and
 // through termios no flow control (Ctrl-S and Ctrl-Q are keys), no IEXTEN
 // (Ctrl-V and Ctrl-O are keys), no quit character (Ctrl-\ is a key); ISIG
@@ -430,8 +431,8 @@ int CollectByte(int c) {
 }
 
 // What the signal handlers send to give the terminal back, from the
-// terminal's description: as endwin, colours and attributes off, then the
-// cursor's and the keypad's normal modes.
+// terminal's description: colours and attributes off, the cursor's and the
+// keypad's normal modes.
 void PrepareRestoreBytes() {
   std::string bytes;
   gCollected = &bytes;
