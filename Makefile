@@ -26,7 +26,7 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, and a short run of every fuzzer over its kept
