@@ -6,18 +6,7 @@
 # Usage: tests/scripts/test_steps_test.sh scripts/test_steps.sh
 set -u
 runner=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-errors=0
-fail() {
-  echo "FAIL: $*"
-  errors=$((errors + 1))
-}
-# expect FILE TEXT: a line of FILE is exactly TEXT.
-expect() { grep -qxF -- "$2" "$1" || fail "no line '$2' in $(basename "$1")"; }
-# expect_match FILE REGEX: some line of FILE matches REGEX.
-expect_match() { grep -qE -- "$2" "$1" || fail "no line matching '$2' in $(basename "$1")"; }
-absent() { ! grep -qF -- "$2" "$1" || fail "'$2' shown in $(basename "$1")"; }
+. "$(dirname "$0")/checks.sh"
 
 cat >"$work/step" <<'EOF'
 #!/bin/sh
@@ -73,11 +62,4 @@ expect "$work/bad.out" "good: 3 passed, 0 failed, 1 skipped"
 expect "$work/bad.out" "make test: FAILED: tests-fail build-fails (passed: good); the whole output of each step is in $work/logs/"
 absent "$work/bad.out" "Building CXX"
 
-if [ $errors -ne 0 ]; then
-  echo "---- the runner printed, all passing:"
-  cat "$work/good.out"
-  echo "---- and with failures:"
-  cat "$work/bad.out"
-  exit 1
-fi
-echo "test_steps.sh: all checks held"
+finish test_steps.sh "$work/good.out" "$work/bad.out"
