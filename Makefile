@@ -13,7 +13,7 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
 .PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
-	web-packages format install deb clean packages
+	web-screens web-packages format install deb clean packages
 
 run: build
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
@@ -27,29 +27,30 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, a short run of every fuzzer over its kept
-# corpus, and the web page in a headless browser. Each step runs and reports
-# even when an earlier one failed.
+# corpus, and the web page in a headless browser. A step joins `make test` by
+# its name here. Each runs, with its whole output in build-logs/STEP.log, even
+# when an earlier one failed; `make test` shows of each its time, counts,
+# skipped tests and failing part.
+TEST_STEPS = unit-e2e sanitize fuzz web-test
+
 test: packages
-	@failed=; for step in unit-e2e sanitize fuzz web-test; do \
-	  echo "==== make $$step"; \
-	  $(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0) $$step || failed="$$failed $$step"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "==== make test: failed:$$failed"; exit 1; fi; \
-	echo "==== make test: unit-e2e, sanitize, fuzz and web-test passed"
+	@sh scripts/test_steps.sh build-logs \
+	  "$(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0)" \
+	  $(TEST_STEPS)
 
 unit-e2e: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs)
-	@sh scripts/ctest.sh build-test $(jobs)
+	@sh scripts/ctest.sh build-test $(jobs) unit-e2e
 
 sanitize: packages
 	@cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
 	@$(cmake_build) build-asan -j $(jobs)
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs) sanitize
 
 fuzz: packages
 	@NOISE_SEEDS=$(NOISE_SEEDS) sh scripts/fuzz.sh $(FUZZ_SECONDS) $(jobs)
@@ -81,6 +82,10 @@ web-test: web build web-packages
 web-bench: web build web-packages
 	@node bench/web_whole_run.mjs $(or $(RUNS),3) $(N)
 
+# The README's picture of the web page, taken by the test's browser.
+web-screens: web web-packages
+	@node tests/web/page_picture.mjs docs/screens/web-page.png
+
 # The browser test's npm packages, as its lockfile pins them.
 web-packages: tests/web/node_modules/.package-lock.json
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json | packages
@@ -102,4 +107,4 @@ deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
-	rm -rf build build-test build-asan build-bench build-fuzz build-web
+	rm -rf build build-test build-asan build-bench build-fuzz build-web build-logs

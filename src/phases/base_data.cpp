@@ -7,16 +7,17 @@
 #include "generator/record_generator.h"
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
+#include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
-constexpr auto kRandomQuestion = Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ");
 
 // Screen columns of one element line: counter, name, address, phone.
 constexpr int kCounterWidth = 5;
@@ -52,6 +53,7 @@ void GenerateBaseData() {
   CheckIO();
 
   ForEachNumber(1, ElementCount, [](int32_t i) {
+    CheckTermination();
     SetHighIntensity();
     ConWriteInt(i, kCounterWidth);
     CheckIO();

@@ -4,15 +4,15 @@
 
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
-
-constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
 
 // Copies every line of the file bound to name + ".dat" to the merged file.
 // Its tests are located at the caller's statement.
@@ -21,6 +21,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite ca
   Reset(from);
   CheckIO(caller);
   for (;;) {
+    CheckTermination();
     bool atEnd = Eof(from);
     CheckIO(caller);
     if (atEnd) break;
@@ -39,7 +40,7 @@ int AskMerge() {
   int answer;
   do {
     ConWriteLn();
-    ConWrite(kQuestion);
+    ConWrite(kMergeQuestion);
     answer = UpCase(ReadKeyNoEcho());
   } while (answer != 'I' && answer != 'N');
   ConWriteLn();

@@ -4,7 +4,6 @@
 // colours, and the form against the native scripted run.
 // Run by `make web-test` (scripts/web_test.sh).
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
 import { after, before, test } from "node:test";
 import {
   byName,
@@ -307,17 +306,5 @@ test("the form refuses what the command line refuses, with its messages", async 
     assert.equal(files.length, code === "0" ? 2 : 0, "nothing is created for a refusal");
   }
   assert.deepEqual(errors, []);
-  await page.close();
-});
-
-// The picture of the page for the README, when asked for.
-test("a picture of the page", { skip: !process.env.TABLAGEN_PAGE_PICTURE }, async () => {
-  const { page } = await openPage(session, { width: 1100, height: 820 });
-  await answerUpToMerge(page, { base: "alap", n: 1000, queries: "kereso", m: 100 });
-  await page.keyboard.type("I");
-  await typeLine(page, "egyben");
-  await waitForExit(page);
-  await page.focus("#screen");
-  writeFileSync(process.env.TABLAGEN_PAGE_PICTURE, await page.screenshot());
   await page.close();
 });

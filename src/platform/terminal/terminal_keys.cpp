@@ -2,8 +2,8 @@
 
 #include <curses.h>
 
-#include <array>
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "platform/console/console.h"
@@ -12,257 +12,95 @@
 
 namespace {
 
-// One row of the key table: an ncurses key code, or (when Capability is set)
-// the terminfo key capability whose run-time code stands for the key.
-struct TKeyRow {
-  int Code;
-  const char* Capability;
-  uint8_t ScanCode;
-};
-
-constexpr int F(int n) {
-  return KEY_F(n);
-}
-
-// ---- The key table ----
-// xterm's conventions, which tmux, libvterm and most emulators share:
+// ---- The keys ----
+// Each key of the PC keyboard that a terminal reports by a key code or an
+// escape sequence, once, with its scan codes and every way terminals send
+// it. xterm's conventions, which tmux, libvterm and most emulators share:
 // F13-F24 are Shift-F1..F12, F25-F36 Ctrl-, F37-F48 Ctrl-Shift-, F49-F60
-// Alt-, F61-F63 Alt-Shift-; capability suffix 2 is Shift, 3 Alt, 4
-// Alt-Shift, 5 Ctrl, 6 Ctrl-Shift. As on a PC, Shift adds nothing to a key
+// Alt-, F61-F63 Alt-Shift-; a modifier m in CSI 1 ; m Final and in
+// CSI Number ; m ~ (and a terminfo capability's suffix) is 2 Shift, 3 Alt,
+// 4 Alt-Shift, 5 Ctrl, 6 Ctrl-Shift. As on a PC, Shift adds nothing to a key
 // that has a Ctrl or Alt form, and a shifted cursor key is the cursor key.
-constexpr TKeyRow kKeyTable[] = {
-    // Function keys.
-    {F(1), nullptr, PcFunctionKey(1).Plain},
-    {F(2), nullptr, PcFunctionKey(2).Plain},
-    {F(3), nullptr, PcFunctionKey(3).Plain},
-    {F(4), nullptr, PcFunctionKey(4).Plain},
-    {F(5), nullptr, PcFunctionKey(5).Plain},
-    {F(6), nullptr, PcFunctionKey(6).Plain},
-    {F(7), nullptr, PcFunctionKey(7).Plain},
-    {F(8), nullptr, PcFunctionKey(8).Plain},
-    {F(9), nullptr, PcFunctionKey(9).Plain},
-    {F(10), nullptr, PcFunctionKey(10).Plain},
-    {F(11), nullptr, PcFunctionKey(11).Plain},
-    {F(12), nullptr, PcFunctionKey(12).Plain},
-    // Shift-F1..F12.
-    {F(13), nullptr, PcFunctionKey(1).Shift},
-    {F(14), nullptr, PcFunctionKey(2).Shift},
-    {F(15), nullptr, PcFunctionKey(3).Shift},
-    {F(16), nullptr, PcFunctionKey(4).Shift},
-    {F(17), nullptr, PcFunctionKey(5).Shift},
-    {F(18), nullptr, PcFunctionKey(6).Shift},
-    {F(19), nullptr, PcFunctionKey(7).Shift},
-    {F(20), nullptr, PcFunctionKey(8).Shift},
-    {F(21), nullptr, PcFunctionKey(9).Shift},
-    {F(22), nullptr, PcFunctionKey(10).Shift},
-    {F(23), nullptr, PcFunctionKey(11).Shift},
-    {F(24), nullptr, PcFunctionKey(12).Shift},
-    // Ctrl-F1..F12 (Ctrl-Shift gives the same).
-    {F(25), nullptr, PcFunctionKey(1).Ctrl},
-    {F(26), nullptr, PcFunctionKey(2).Ctrl},
-    {F(27), nullptr, PcFunctionKey(3).Ctrl},
-    {F(28), nullptr, PcFunctionKey(4).Ctrl},
-    {F(29), nullptr, PcFunctionKey(5).Ctrl},
-    {F(30), nullptr, PcFunctionKey(6).Ctrl},
-    {F(31), nullptr, PcFunctionKey(7).Ctrl},
-    {F(32), nullptr, PcFunctionKey(8).Ctrl},
-    {F(33), nullptr, PcFunctionKey(9).Ctrl},
-    {F(34), nullptr, PcFunctionKey(10).Ctrl},
-    {F(35), nullptr, PcFunctionKey(11).Ctrl},
-    {F(36), nullptr, PcFunctionKey(12).Ctrl},
-    {F(37), nullptr, PcFunctionKey(1).Ctrl},
-    {F(38), nullptr, PcFunctionKey(2).Ctrl},
-    {F(39), nullptr, PcFunctionKey(3).Ctrl},
-    {F(40), nullptr, PcFunctionKey(4).Ctrl},
-    {F(41), nullptr, PcFunctionKey(5).Ctrl},
-    {F(42), nullptr, PcFunctionKey(6).Ctrl},
-    {F(43), nullptr, PcFunctionKey(7).Ctrl},
-    {F(44), nullptr, PcFunctionKey(8).Ctrl},
-    {F(45), nullptr, PcFunctionKey(9).Ctrl},
-    {F(46), nullptr, PcFunctionKey(10).Ctrl},
-    {F(47), nullptr, PcFunctionKey(11).Ctrl},
-    {F(48), nullptr, PcFunctionKey(12).Ctrl},
-    // Alt-F1..F12 (Alt-Shift-F1..F3 give the same).
-    {F(49), nullptr, PcFunctionKey(1).Alt},
-    {F(50), nullptr, PcFunctionKey(2).Alt},
-    {F(51), nullptr, PcFunctionKey(3).Alt},
-    {F(52), nullptr, PcFunctionKey(4).Alt},
-    {F(53), nullptr, PcFunctionKey(5).Alt},
-    {F(54), nullptr, PcFunctionKey(6).Alt},
-    {F(55), nullptr, PcFunctionKey(7).Alt},
-    {F(56), nullptr, PcFunctionKey(8).Alt},
-    {F(57), nullptr, PcFunctionKey(9).Alt},
-    {F(58), nullptr, PcFunctionKey(10).Alt},
-    {F(59), nullptr, PcFunctionKey(11).Alt},
-    {F(60), nullptr, PcFunctionKey(12).Alt},
-    {F(61), nullptr, PcFunctionKey(1).Alt},
-    {F(62), nullptr, PcFunctionKey(2).Alt},
-    {F(63), nullptr, PcFunctionKey(3).Alt},
+// Ctrl-Alt (7, 8) has no PC code.
 
-    // Cursor and editing keys, the keypad's as well.
-    {KEY_HOME, nullptr, kPcHome.Plain},
-    {KEY_A1, nullptr, kPcHome.Plain},
-    {KEY_UP, nullptr, kPcUp.Plain},
-    {KEY_PPAGE, nullptr, kPcPageUp.Plain},
-    {KEY_A3, nullptr, kPcPageUp.Plain},
-    {KEY_LEFT, nullptr, kPcLeft.Plain},
-    {KEY_B2, nullptr, kPcCentre.Plain},
-    {KEY_RIGHT, nullptr, kPcRight.Plain},
-    {KEY_END, nullptr, kPcEnd.Plain},
-    {KEY_C1, nullptr, kPcEnd.Plain},
-    {KEY_DOWN, nullptr, kPcDown.Plain},
-    {KEY_NPAGE, nullptr, kPcPageDown.Plain},
-    {KEY_C3, nullptr, kPcPageDown.Plain},
-    {KEY_IC, nullptr, kPcInsert.Plain},
-    {KEY_DC, nullptr, kPcDelete.Plain},
-    {KEY_BTAB, nullptr, kPcShiftTab},
-    // Shifted: the same keys.
-    {KEY_SHOME, nullptr, kPcHome.Shift},
-    {KEY_SR, nullptr, kPcUp.Shift},
-    {KEY_SPREVIOUS, nullptr, kPcPageUp.Shift},
-    {KEY_SLEFT, nullptr, kPcLeft.Shift},
-    {KEY_SRIGHT, nullptr, kPcRight.Shift},
-    {KEY_SEND, nullptr, kPcEnd.Shift},
-    {KEY_SF, nullptr, kPcDown.Shift},
-    {KEY_SNEXT, nullptr, kPcPageDown.Shift},
-    {KEY_SIC, nullptr, kPcInsert.Shift},
-    {KEY_SDC, nullptr, kPcDelete.Shift},
-
-    // Ctrl (and Ctrl-Shift).
-    {0, "kLFT5", kPcLeft.Ctrl},
-    {0, "kRIT5", kPcRight.Ctrl},
-    {0, "kEND5", kPcEnd.Ctrl},
-    {0, "kNXT5", kPcPageDown.Ctrl},
-    {0, "kHOM5", kPcHome.Ctrl},
-    {0, "kPRV5", kPcPageUp.Ctrl},
-    {0, "kUP5", kPcUp.Ctrl},
-    {0, "kDN5", kPcDown.Ctrl},
-    {0, "kIC5", kPcInsert.Ctrl},
-    {0, "kDC5", kPcDelete.Ctrl},
-    {0, "kLFT6", kPcLeft.Ctrl},
-    {0, "kRIT6", kPcRight.Ctrl},
-    {0, "kEND6", kPcEnd.Ctrl},
-    {0, "kNXT6", kPcPageDown.Ctrl},
-    {0, "kHOM6", kPcHome.Ctrl},
-    {0, "kPRV6", kPcPageUp.Ctrl},
-    {0, "kUP6", kPcUp.Ctrl},
-    {0, "kDN6", kPcDown.Ctrl},
-    {0, "kIC6", kPcInsert.Ctrl},
-    {0, "kDC6", kPcDelete.Ctrl},
-    // Alt (and Alt-Shift).
-    {0, "kHOM3", kPcHome.Alt},
-    {0, "kUP3", kPcUp.Alt},
-    {0, "kPRV3", kPcPageUp.Alt},
-    {0, "kLFT3", kPcLeft.Alt},
-    {0, "kRIT3", kPcRight.Alt},
-    {0, "kEND3", kPcEnd.Alt},
-    {0, "kDN3", kPcDown.Alt},
-    {0, "kNXT3", kPcPageDown.Alt},
-    {0, "kIC3", kPcInsert.Alt},
-    {0, "kDC3", kPcDelete.Alt},
-    {0, "kHOM4", kPcHome.Alt},
-    {0, "kUP4", kPcUp.Alt},
-    {0, "kPRV4", kPcPageUp.Alt},
-    {0, "kLFT4", kPcLeft.Alt},
-    {0, "kRIT4", kPcRight.Alt},
-    {0, "kEND4", kPcEnd.Alt},
-    {0, "kDN4", kPcDown.Alt},
-    {0, "kNXT4", kPcPageDown.Alt},
-    {0, "kIC4", kPcInsert.Alt},
-    {0, "kDC4", kPcDelete.Alt},
-    // Shift-Up and Shift-Down under their extended names, where a terminal
-    // has them instead of kri and kind.
-    {0, "kUP", kPcUp.Shift},
-    {0, "kDN", kPcDown.Shift},
-};
-
-constexpr size_t kCapabilityRows = [] {
-  size_t n = 0;
-  for (const TKeyRow& row : kKeyTable) n += row.Capability != nullptr;
-  return n;
-}();
-
-// The run-time codes of the capability rows, in table order (0: unbound).
-std::array<int, kCapabilityRows> gBoundCodes{};
-
-// ---- Sequences terminals send ----
-// terminfo knows one sequence per key, but terminals send others as well
-// (tmux sends Home as ESC [ 1 ~ under TERM=xterm-256color, whose entry says
-// ESC O H). These are the sequences of xterm, VT220, rxvt, the Linux console,
-// screen and tmux, each added to what the terminal's entry knows.
-//
-// A row is either one literal sequence, or a key with the forms of its
-// family: xterm's CSI Final and SS3 Final (the two cursor-key modes), and
-// CSI 1 ; m Final with modifiers; VT220's CSI Number ~ and CSI Number ; m ~;
-// rxvt's CSI Number $ (Shift), ^ (Ctrl) and @ (Ctrl-Shift). Modifier m is 2
-// Shift, 3 Alt, 4 Alt-Shift, 5 Ctrl, 6 Ctrl-Shift; as on a PC, Shift adds
-// nothing to a key that has a Ctrl or Alt form. Ctrl-Alt (7, 8) has no PC code.
-struct TSequenceRow {
-  const char* Literal;  // the row's one sequence, or nullptr for a key with forms
-  char Final;           // xterm forms (0: none)
-  bool CsiFinal;        // the CSI Final form too (F1-F4 have SS3 Final only)
-  int Number;           // VT220 and rxvt forms (0: none)
-  TPcKeyCodes Codes;    // a literal sequence's code is Plain
-};
-
-// A literal sequence's key.
-constexpr TPcKeyCodes Only(uint8_t scanCode) {
-  return {scanCode, 0, 0, 0};
+// The scan code of modifier m (2..6) of a key.
+uint8_t Modified(const TPcKeyCodes& key, int m) {
+  const uint8_t codes[] = {key.Shift, key.Alt, key.Alt, key.Ctrl, key.Ctrl};
+  return codes[m - 2];
 }
 
-constexpr TSequenceRow kSequenceTable[] = {
-    // Cursor keys: CSI A, SS3 A, CSI 1 ; 5 A ...
-    {nullptr, 'A', true, 0, kPcUp},     // Up
-    {nullptr, 'B', true, 0, kPcDown},   // Down
-    {nullptr, 'C', true, 0, kPcRight},  // Right
-    {nullptr, 'D', true, 0, kPcLeft},   // Left
-    // Home and End: xterm CSI H / SS3 H, VT220 Find (1) and Select (4).
-    {nullptr, 'H', true, 1, kPcHome},
-    {nullptr, 'F', true, 4, kPcEnd},
-    {nullptr, 'E', true, 0, kPcCentre},  // the keypad's centre key
-    // Editing keys.
-    {nullptr, 0, false, 2, kPcInsert},    // Insert
-    {nullptr, 0, false, 3, kPcDelete},    // Delete
-    {nullptr, 0, false, 5, kPcPageUp},    // Page Up
-    {nullptr, 0, false, 6, kPcPageDown},  // Page Down
-    {nullptr, 0, false, 7, kPcHome},      // rxvt Home
-    {nullptr, 0, false, 8, kPcEnd},       // rxvt End
-    // Function keys: F1-F4 as SS3 P..S (xterm) and CSI 11 ~ .. 14 ~ (rxvt),
-    // F5 onwards as CSI 15 ~ .. 24 ~.
-    {nullptr, 'P', false, 11, PcFunctionKey(1)},
-    {nullptr, 'Q', false, 12, PcFunctionKey(2)},
-    {nullptr, 'R', false, 13, PcFunctionKey(3)},
-    {nullptr, 'S', false, 14, PcFunctionKey(4)},
-    {nullptr, 0, false, 15, PcFunctionKey(5)},
-    {nullptr, 0, false, 17, PcFunctionKey(6)},
-    {nullptr, 0, false, 18, PcFunctionKey(7)},
-    {nullptr, 0, false, 19, PcFunctionKey(8)},
-    {nullptr, 0, false, 20, PcFunctionKey(9)},
-    {nullptr, 0, false, 21, PcFunctionKey(10)},
-    {nullptr, 0, false, 23, PcFunctionKey(11)},
-    {nullptr, 0, false, 24, PcFunctionKey(12)},
-    // The Linux console: F1-F5, and the keypad's centre key.
-    {"\033[[A", 0, false, 0, Only(PcFunctionKey(1).Plain)},
-    {"\033[[B", 0, false, 0, Only(PcFunctionKey(2).Plain)},
-    {"\033[[C", 0, false, 0, Only(PcFunctionKey(3).Plain)},
-    {"\033[[D", 0, false, 0, Only(PcFunctionKey(4).Plain)},
-    {"\033[[E", 0, false, 0, Only(PcFunctionKey(5).Plain)},
-    {"\033[G", 0, false, 0, Only(kPcCentre.Plain)},
-    // rxvt: Shift with a cursor key (the cursor key), Ctrl with one.
-    {"\033[a", 0, false, 0, Only(kPcUp.Shift)},
-    {"\033[b", 0, false, 0, Only(kPcDown.Shift)},
-    {"\033[c", 0, false, 0, Only(kPcRight.Shift)},
-    {"\033[d", 0, false, 0, Only(kPcLeft.Shift)},
-    {"\033Oa", 0, false, 0, Only(kPcUp.Ctrl)},
-    {"\033Ob", 0, false, 0, Only(kPcDown.Ctrl)},
-    {"\033Oc", 0, false, 0, Only(kPcRight.Ctrl)},
-    {"\033Od", 0, false, 0, Only(kPcLeft.Ctrl)},
-    // Shift-Tab.
-    {"\033[Z", 0, false, 0, Only(kPcShiftTab)},
+// F1-F12: ncurses' KEY_F(n) with the groups of twelve above; xterm's
+// SS3 Final (F1-F4); VT220's and rxvt's CSI Number ~ with rxvt's $ (Shift),
+// ^ (Ctrl) and @ (Ctrl-Shift); the Linux console's CSI [ Letter (F1-F5).
+struct TFunctionKey {
+  TPcKeyCodes Codes;
+  char Final;  // 0: none
+  int Number;
+  char Linux;  // 0: none
 };
+constexpr TFunctionKey kFunctionKeys[] = {
+    {PcFunctionKey(1), 'P', 11, 'A'}, {PcFunctionKey(2), 'Q', 12, 'B'},
+    {PcFunctionKey(3), 'R', 13, 'C'}, {PcFunctionKey(4), 'S', 14, 'D'},
+    {PcFunctionKey(5), 0, 15, 'E'},   {PcFunctionKey(6), 0, 17, 0},
+    {PcFunctionKey(7), 0, 18, 0},     {PcFunctionKey(8), 0, 19, 0},
+    {PcFunctionKey(9), 0, 20, 0},     {PcFunctionKey(10), 0, 21, 0},
+    {PcFunctionKey(11), 0, 23, 0},    {PcFunctionKey(12), 0, 24, 0},
+};
+constexpr int kFunctionKeyCount = sizeof kFunctionKeys / sizeof kFunctionKeys[0];
+constexpr int kHighestFunctionKey = 63;  // ncurses' last: Alt-Shift-F3
+
+// Cursor and editing keys, the keypad's as well: ncurses' fixed codes;
+// the terminfo capabilities of the modified forms, which ncurses numbers at
+// run time (the stem "kUP": kUP5 is Ctrl-Up; the stem alone is Shift); the
+// xterm forms CSI Final and SS3 Final (the two cursor-key modes) and
+// CSI 1 ; m Final; the VT220 and rxvt forms of each Number; rxvt's CSI
+// letter (Shift) and SS3 letter (Ctrl), Final in lower case; one more
+// sequence of the plain key.
+struct TCursorKey {
+  TPcKeyCodes Codes;
+  int Code, ShiftedCode, KeypadCode;  // 0: none
+  const char* Capability;             // nullptr: none
+  char Final;                         // 0: none
+  int Numbers[2];                     // 0: none
+  bool RxvtLetters;
+  const char* Other;  // nullptr: none
+};
+constexpr TCursorKey kCursorKeys[] = {
+    {kPcUp, KEY_UP, KEY_SR, 0, "kUP", 'A', {0, 0}, true, nullptr},
+    {kPcDown, KEY_DOWN, KEY_SF, 0, "kDN", 'B', {0, 0}, true, nullptr},
+    {kPcRight, KEY_RIGHT, KEY_SRIGHT, 0, "kRIT", 'C', {0, 0}, true, nullptr},
+    {kPcLeft, KEY_LEFT, KEY_SLEFT, 0, "kLFT", 'D', {0, 0}, true, nullptr},
+    // Home and End: VT220 Find (1) and Select (4), rxvt 7 and 8.
+    {kPcHome, KEY_HOME, KEY_SHOME, KEY_A1, "kHOM", 'H', {1, 7}, false, nullptr},
+    {kPcEnd, KEY_END, KEY_SEND, KEY_C1, "kEND", 'F', {4, 8}, false, nullptr},
+    // The keypad's centre key; the Linux console sends CSI G.
+    {kPcCentre, KEY_B2, 0, 0, nullptr, 'E', {0, 0}, false, "\033[G"},
+    {kPcInsert, KEY_IC, KEY_SIC, 0, "kIC", 0, {2, 0}, false, nullptr},
+    {kPcDelete, KEY_DC, KEY_SDC, 0, "kDC", 0, {3, 0}, false, nullptr},
+    {kPcPageUp, KEY_PPAGE, KEY_SPREVIOUS, KEY_A3, "kPRV", 0, {5, 0}, false, nullptr},
+    {kPcPageDown, KEY_NPAGE, KEY_SNEXT, KEY_C3, "kNXT", 0, {6, 0}, false, nullptr},
+};
+
+// The capability suffixes bound for each stem, and which form each is.
+constexpr struct {
+  const char* Suffix;
+  int Modifier;  // as in CSI 1 ; m Final
+} kCapabilityForms[] = {{"", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}};
+constexpr int kFormCount = sizeof kCapabilityForms / sizeof kCapabilityForms[0];
+
+// The run-time codes of the capability forms, key by key (0: unbound).
+int gBoundCodes[sizeof kCursorKeys / sizeof kCursorKeys[0]][kFormCount] = {};
 
 constexpr int Extended(int scanCode) {
   return kExtendedKey + scanCode;
+}
+
+// The scan code of KEY_F(n), 0 for none.
+uint8_t FunctionKeyScanCode(int n) {
+  if (n < 1 || n > kHighestFunctionKey) return 0;
+  const TPcKeyCodes& key = kFunctionKeys[(n - 1) % kFunctionKeyCount].Codes;
+  const uint8_t byGroup[] = {key.Plain, key.Shift, key.Ctrl, key.Ctrl, key.Alt, key.Alt};
+  return byGroup[(n - 1) / kFunctionKeyCount];
 }
 
 }  // namespace
@@ -272,20 +110,23 @@ int DecodeKeyCode(int code) {
     return code == kSequenceKeyCode ? kIgnoredKey : Extended(code - kSequenceKeyCode);
   if (code == KEY_BACKSPACE) return 8;
   if (code == KEY_ENTER) return 13;
-  size_t bound = 0;
-  for (const TKeyRow& row : kKeyTable) {
-    if (row.Capability == nullptr) {
-      if (row.Code == code) return Extended(row.ScanCode);
-    } else {
-      int boundCode = gBoundCodes[bound++];
-      if (boundCode > 0 && boundCode == code) return Extended(row.ScanCode);
-    }
-  }
+  if (code == KEY_BTAB) return Extended(kPcShiftTab);
+  if (uint8_t scan = FunctionKeyScanCode(code - KEY_F(0)); scan != 0) return Extended(scan);
+  for (const TCursorKey& key : kCursorKeys)
+    if (code == key.Code || (code == key.ShiftedCode && code != 0) ||
+        (code == key.KeypadCode && code != 0))
+      return Extended(key.Codes.Plain);
+  for (size_t k = 0; k < std::size(kCursorKeys); ++k)
+    for (int form = 0; form < kFormCount; ++form)
+      if (int bound = gBoundCodes[k][form]; bound > 0 && bound == code) {
+        uint8_t scan = Modified(kCursorKeys[k].Codes, kCapabilityForms[form].Modifier);
+        return scan != 0 ? Extended(scan) : kIgnoredKey;
+      }
   return kIgnoredKey;
 }
 
 int DecodeCharacter(char32_t ch) {
-  if (ch == 0) return Extended(3);
+  if (ch == 0) return Extended(kPcCtrlTwo);
   if (ch == 0x7F) return 8;
   int code = Cp852FromUnicode(ch);
   return code < 0 ? kIgnoredKey : code;
@@ -316,36 +157,52 @@ int DecodeAltCharacter(char32_t ch) {
 }
 
 void BindCapabilityKeys(int (*lookup)(const char* capability)) {
-  size_t bound = 0;
-  for (const TKeyRow& row : kKeyTable)
-    if (row.Capability != nullptr) gBoundCodes[bound++] = lookup ? lookup(row.Capability) : 0;
+  for (size_t k = 0; k < std::size(kCursorKeys); ++k)
+    for (int form = 0; form < kFormCount; ++form) {
+      const char* stem = kCursorKeys[k].Capability;
+      std::string name = stem ? std::string(stem) + kCapabilityForms[form].Suffix : "";
+      gBoundCodes[k][form] = lookup && stem ? lookup(name.c_str()) : 0;
+    }
 }
 
 void ForEachKnownSequence(void (*define)(const char* sequence, int code)) {
   auto give = [define](const std::string& sequence, uint8_t scanCode) {
     if (scanCode != 0) define(sequence.c_str(), kSequenceKeyCode + scanCode);
   };
-  for (const TSequenceRow& row : kSequenceTable) {
-    if (row.Literal != nullptr) {
-      give(row.Literal, row.Codes.Plain);
-      continue;
+  // CSI 1 ; m Final, and CSI Number ; m ~ with rxvt's suffixes.
+  auto giveModified = [&give](const TPcKeyCodes& key, char final, int number) {
+    std::string csi = "\033[" + (number != 0 ? std::to_string(number) : std::string("1"));
+    std::string end = final != 0 ? std::string(1, final) : std::string("~");
+    for (int m = 2; m <= 6; ++m) give(csi + ";" + std::to_string(m) + end, Modified(key, m));
+    if (number != 0) {
+      give(csi + "~", key.Plain);
+      give(csi + "$", key.Shift);
+      give(csi + "^", key.Ctrl);
+      give(csi + "@", key.Ctrl);
     }
-    // The codes of modifiers 2 to 6 (Shift, Alt, Alt-Shift, Ctrl, Ctrl-Shift).
-    const TPcKeyCodes& codes = row.Codes;
-    const uint8_t modified[] = {codes.Shift, codes.Alt, codes.Alt, codes.Ctrl, codes.Ctrl};
-    if (row.Final != 0) {
-      std::string final(1, row.Final);
-      if (row.CsiFinal) give("\033[" + final, codes.Plain);
-      give("\033O" + final, codes.Plain);
-      for (int m = 2; m <= 6; ++m) give("\033[1;" + std::to_string(m) + final, modified[m - 2]);
+  };
+  for (const TFunctionKey& key : kFunctionKeys) {
+    if (key.Final != 0) {
+      give(std::string("\033O") + key.Final, key.Codes.Plain);
+      giveModified(key.Codes, key.Final, 0);
     }
-    if (row.Number != 0) {
-      std::string csi = "\033[" + std::to_string(row.Number);
-      give(csi + "~", codes.Plain);
-      for (int m = 2; m <= 6; ++m) give(csi + ";" + std::to_string(m) + "~", modified[m - 2]);
-      give(csi + "$", codes.Shift);
-      give(csi + "^", codes.Ctrl);
-      give(csi + "@", codes.Ctrl);
-    }
+    giveModified(key.Codes, 0, key.Number);
+    if (key.Linux != 0) give(std::string("\033[[") + key.Linux, key.Codes.Plain);
   }
+  for (const TCursorKey& key : kCursorKeys) {
+    if (key.Final != 0) {
+      give(std::string("\033[") + key.Final, key.Codes.Plain);
+      give(std::string("\033O") + key.Final, key.Codes.Plain);
+      giveModified(key.Codes, key.Final, 0);
+    }
+    for (int number : key.Numbers)
+      if (number != 0) giveModified(key.Codes, 0, number);
+    if (key.RxvtLetters) {
+      char letter = static_cast<char>(key.Final - 'A' + 'a');
+      give(std::string("\033[") + letter, key.Codes.Shift);
+      give(std::string("\033O") + letter, key.Codes.Ctrl);
+    }
+    if (key.Other != nullptr) give(key.Other, key.Codes.Plain);
+  }
+  give("\033[Z", kPcShiftTab);
 }
