@@ -30,8 +30,9 @@
 namespace {
 
 constexpr int kRows = 25;
-constexpr uint8_t kStartupAttribute = 0x07;  // light grey on black, as a terminal starts
-constexpr uint8_t kReportAttribute = 0x07;   // the report after the run, as a terminal shows it
+// Light grey on black: a terminal's text when a program starts, and the
+// report's after it has ended.
+constexpr uint8_t kPlainAttribute = 0x07;
 constexpr double kRedrawIntervalMs = 33;     // about 30 redraws a second while output flows
 constexpr int kStatementsPerClockRead = 16;  // the clock is read every so many write statements
 constexpr int kPauseSliceMs = 50;
@@ -202,18 +203,16 @@ void OfferWrittenFiles() {
 void EndRun(int code, std::string_view report) {
   gTakingKeys = false;
   if (gConsoleStarted) {
-    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kReportAttribute);
+    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kPlainAttribute);
     Draw(Screen, false);
   } else {
     WriteReport(report);
   }
   std::fflush(stdout);
   std::fflush(stderr);
-  PageWaiting(0);
   OfferWrittenFiles();
   PageEnded(code);
   PageHalt();
-  _exit(code);  // not reached
 }
 
 }  // namespace
@@ -227,7 +226,7 @@ void StartWebRun() {
 
 void StartWebConsole() {
   gHtml.reserve(8192);
-  StartConsole(&gConsole, kRows, kStartupAttribute);
+  StartConsole(&gConsole, kRows, kPlainAttribute);
   gConsoleStarted = true;
   gTakingKeys = true;
   Draw(Screen, true);
