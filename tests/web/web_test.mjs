@@ -177,11 +177,15 @@ function rowLook(page, text) {
 test("refused names show their two lines blinking red, then the prompt again", async () => {
   const { page, errors } = await openPage(session);
   await press(page, "Space");
-  // A folder that does not exist, typed with a correction.
+  // A folder that does not exist, typed with corrections: Ctrl-A removes
+  // the whole line, Backspace a character.
+  await page.keyboard.type("xyz");
+  await press(page, "a", "Control");
   await page.keyboard.type("nincs/alapx");
   await press(page, "Backspace");
   await typeLine(page, "");
   await waitForScreen(page, "Hibás file-név.");
+  assert.match(await screenText(page), /^Adat file neve \(\*\.dat\):nincs\/alap *$/m);
   // Phase 1: black on light grey, so the lines are blinking red on light grey.
   assert.deepEqual(await rowLook(page, "  Hibás file-név."), {
     classes: "b7 f4 k",
