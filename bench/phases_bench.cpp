@@ -219,7 +219,7 @@ bool ScriptedRun(int n, double& seconds) {
 TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
-  StartConsole(&keys, 25, 0x07);
+  StartConsole(&keys);
   ResetRunState();
   RandomState = 0;
   keys.Type("alap\r" + std::to_string(n) + "\rn");

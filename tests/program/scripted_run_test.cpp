@@ -63,7 +63,7 @@ class ScriptedRunTest : public PhaseTest {
   // sequence from start state seed with the answer "n" at the random-data
   // question. The files are named d_*.
   void RunDialogue(int n, int m, bool merged, uint32_t seed) {
-    StartConsole(&Keys, 25, 0x07);  // a scripted run before leaves no console
+    StartConsole(&Keys);  // a scripted run before leaves no console
     ResetKeyboardInput();
     ResetRunState();
     RandomState = seed;

@@ -26,7 +26,7 @@ void ConsoleTest::SetUp() {
   std::filesystem::current_path(Folder);
   InOutRes = 0;
   SetExitHandler(ThrowingExit);
-  StartConsole(&Keys, 25, 0x07);
+  StartConsole(&Keys);
   ResetKeyboardInput();
 }
 
@@ -37,7 +37,7 @@ void ConsoleTest::TearDown() {
   SetExitHandler(nullptr);
   SetClock(nullptr);
   SetErrorStopCleanup(nullptr);
-  StartConsole(nullptr, 25, 0x07);
+  StartConsole(nullptr);
   InOutRes = 0;
 }
 

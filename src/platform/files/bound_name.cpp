@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
+
+static_assert(TBoundName::kMax <= TIOFailure::kNameMax, "a failure keeps the whole bound name");
 
 void BindName(TBoundName& name, std::string_view text) {
   size_t n = text.size() < static_cast<size_t>(TBoundName::kMax) ? text.size() : TBoundName::kMax;

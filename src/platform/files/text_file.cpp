@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "platform/text/number_syntax.h"
@@ -32,12 +33,22 @@ TFileEncoding gFileEncoding = TFileEncoding::Cp852;
 int OpenErrorCode(const std::string& hostName, int err, bool creating) {
   if (err != ENOENT) return IOErrorFromErrno(err);
   if (creating) return kErrPathNotFound;
-  size_t slash = hostName.find_last_of('/');
-  if (slash == std::string::npos) return kErrFileNotFound;
-  std::string folder = slash == 0 ? "/" : hostName.substr(0, slash);
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrFileNotFound;
   return kErrPathNotFound;
+}
+
+// Sets the pending error, naming the file and the operation.
+void Fail(const TTextFile& f, int code, TIOOperation operation, int err = 0) {
+  SetIOFailure(code, std::string_view(f.Name.Bytes, static_cast<size_t>(f.Name.Len)), operation,
+               err);
+}
+
+void FailFromErrno(const TTextFile& f, TIOOperation operation) {
+  int err = errno;
+  Fail(f, IOErrorFromErrno(err), operation, err);
 }
 
 void ResetBuffer(TTextFile& f) {
@@ -59,24 +70,27 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     f.Mode = mode;
     return;
   }
+  bool creating = (flags & O_CREAT) != 0;
+  TIOOperation operation = creating ? TIOOperation::Creating : TIOOperation::Opening;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
-    SetIOError(kErrPathNotFound);
+    Fail(f, kErrPathNotFound, operation);
     return;
   }
-  bool creating = (flags & O_CREAT) != 0;
   if (creating) IgnoreFileSizeSignal();
   int fd = OpenHostFile(host, flags);
   if (fd < 0) {
-    SetIOError(OpenErrorCode(host, errno, creating));
+    int err = errno;
+    Fail(f, OpenErrorCode(host, err, creating), operation, err);
     return;
   }
   if (mode == TFileMode::Input) {
     // A folder opens for reading on the host, but it is not a file.
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
       close(fd);
-      SetIOError(kErrAccessDenied);
+      Fail(f, kErrAccessDenied, operation, err);
       return;
     }
     // Opened without waiting (a named pipe would wait for a writer); reads
@@ -127,9 +141,9 @@ void WriteBuffer(TTextFile& f) {
     n = write(f.Fd, bytes, want);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailFromErrno(f, TIOOperation::Writing);
   } else if (static_cast<size_t>(n) < want) {
-    SetIOError(kErrDiskWrite);
+    Fail(f, kErrDiskWrite, TIOOperation::Writing);
   }
 }
 
@@ -168,7 +182,7 @@ bool RefillBuffer(TTextFile& f) {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailFromErrno(f, TIOOperation::Reading);
     return false;
   }
   // A pipe or a device may still give more after an empty read; a regular
@@ -238,14 +252,16 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Input) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput);
+  Fail(f, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput,
+       TIOOperation::Reading);
   return false;
 }
 
 bool ReadyForOutput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Output) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  Fail(f, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput,
+       TIOOperation::Writing);
   return false;
 }
 
@@ -296,11 +312,11 @@ void CreateNew(TTextFile& f) {
 
 void Close(TTextFile& f) {
   if (!IsOpen(f)) {
-    SetIOError(kErrFileNotOpen);
+    Fail(f, kErrFileNotOpen, TIOOperation::Closing);
     return;
   }
   if (f.Mode == TFileMode::Output) WriteBuffer(f);
-  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailFromErrno(f, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   ResetBuffer(f);
@@ -419,7 +435,7 @@ int32_t ReadInteger(TTextFile& f) {
   if (n == 0) return 0;  // the end of the input: no number, no error
   std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, n));
   if (!value) {
-    SetIOError(kErrNumberSyntax);
+    Fail(f, kErrNumberSyntax, TIOOperation::Reading);
     return 0;
   }
   return *value;

@@ -4,14 +4,52 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/process/program_exit.h"
 
 int InOutRes = 0;
+TIOFailure IOFailure;
+
+const char* IOOperationName(TIOOperation operation) {
+  switch (operation) {
+    case TIOOperation::None:
+      return "";
+    case TIOOperation::Opening:
+      return "opening";
+    case TIOOperation::Creating:
+      return "creating";
+    case TIOOperation::Reading:
+      return "reading";
+    case TIOOperation::Writing:
+      return "writing";
+    case TIOOperation::Closing:
+      return "closing";
+    case TIOOperation::Removing:
+      return "removing";
+    case TIOOperation::Replacing:
+      return "replacing";
+    case TIOOperation::Allocating:
+      return "allocating memory";
+  }
+  return "";
+}
 
 void SetIOError(int code) {
-  if (code != 0) InOutRes = code;
+  SetIOFailure(code, {}, TIOOperation::None);
+}
+
+void SetIOFailure(int code, std::string_view name, TIOOperation operation, int err) {
+  if (code == 0) return;
+  InOutRes = code;
+  size_t n =
+      name.size() < static_cast<size_t>(TIOFailure::kNameMax) ? name.size() : TIOFailure::kNameMax;
+  if (n > 0) std::memcpy(IOFailure.Name, name.data(), n);
+  IOFailure.Name[n] = '\0';
+  IOFailure.NameLen = static_cast<int>(n);
+  IOFailure.Operation = operation;
+  IOFailure.Errno = err;
 }
 
 int IOResult() {
