@@ -14,7 +14,7 @@ namespace {
 
 void BM_WriteLineToModel(benchmark::State& state) {
   TScreen screen;
-  InitScreen(screen);
+  InitScreen(screen, kStandardRows, kStandardAttribute);
   const std::string line(79, 'x');
   for (auto _ : state) {
     WriteBytes(screen, line.data(), line.size(), 0x07);
