@@ -44,12 +44,7 @@ void WriteField(const String40& field, int width, bool lastOnLine, TSite caller 
 template <bool kListed>
 void WriteElements() {
   ForEachNumber(1, ElementCount, [](int32_t i) {
-    if constexpr (kListed) {
-      SetHighIntensity();
-      ConWriteInt(i, kCounterWidth);
-      CheckIO();
-      RestoreStartupAttribute();
-    }
+    if constexpr (kListed) WriteListingNumber(i, kCounterWidth);
     WriteField<kListed>(GenerateName(), kNameWidth, false);
     WriteField<kListed>(GenerateAddress(), kAddressWidth, false);
     WriteField<kListed>(GeneratePhone(), kPhoneWidth, true);

@@ -47,12 +47,7 @@ String40 TakeBaseKey() {
 template <bool kListed>
 void WriteKeys() {
   ForEachNumber(1, QueryCount, [](int32_t q) {
-    if constexpr (kListed) {
-      SetHighIntensity();
-      ConWriteInt(q, kCounterWidth);
-      CheckIO();
-      RestoreStartupAttribute();
-    }
+    if constexpr (kListed) WriteListingNumber(q, kCounterWidth);
 
     bool atEnd = Eof(BaseFile);
     CheckIO();

@@ -20,23 +20,12 @@
 #include "e2e/run_checks.h"
 #include "e2e/wrapped_run.h"
 #include "support/known_files.h"
+#include "support/sanitizer.h"
 #include "support/scripted_args.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -215,14 +204,7 @@ TEST(ScriptedFaultsE2e, OutOfMemoryInTheKeyCheckRemovesWhatIsNotWritten) {
   options.StdoutTo = "report.txt";
   TPtyRun run(options);
   ASSERT_TRUE(WaitForFileSize(run, "alap.dat", 64 * 1024));
-  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
-  long long sizeKb = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) sizeKb = std::stoll(line.substr(7));
-  ASSERT_GT(sizeKb, 0);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(sizeKb + 256) * 1024;
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  ASSERT_TRUE(LimitAddressSpace(run, 256));
   ASSERT_TRUE(run.WaitForExit(60s)) << run.ScreenText();
   EXPECT_EQ(run.KilledBy(), 0);
   EXPECT_EQ(run.ExitCode(), 8);

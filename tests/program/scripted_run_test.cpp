@@ -24,6 +24,7 @@
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
+#include "support/descriptors.h"
 #include "support/iconv_cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -492,18 +493,13 @@ TEST_F(ScriptedRunTest, ScratchNameIsCheckedBeforeAnythingIsMade) {
 // is done because no descriptor is left for it (the base file open again
 // for reading takes the last one).
 TEST_F(ScriptedRunTest, RunTimeErrorNamesTheScratchFileItHappenedTo) {
-  int next = dup(0);
+  int next = LowestFreeDescriptor();
   ASSERT_GE(next, 0);
-  close(next);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit low = old;
-  low.rlim_cur = static_cast<rlim_t>(next + 2);  // the base and the query file
   TScriptedResult run;
   {
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    TDescriptorLimit limit(next + 2);  // the base and the query file
+    ASSERT_TRUE(limit.Set());
     run = RunScriptedCapturing(Options(5, 4));
-    setrlimit(RLIMIT_NOFILE, &old);
   }
   EXPECT_EQ(run.Code, kErrTooManyOpenFiles);
   EXPECT_EQ(run.Err.rfind("tablagen: _munka_.dat: creating: Runtime error 004 at ", 0), 0u)

@@ -32,3 +32,12 @@ int OpenHostFile(const std::string& host, int flags, mode_t mode) {
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+void FailOn(const TBoundName& name, int code, TIOOperation operation, int err) {
+  SetIOFailure(code, std::string_view(name.Bytes, static_cast<size_t>(name.Len)), operation, err);
+}
+
+void FailOnErrno(const TBoundName& name, TIOOperation operation) {
+  int err = errno;
+  FailOn(name, IOErrorFromErrno(err), operation, err);
+}

@@ -13,20 +13,9 @@
 
 namespace {
 
-// Sets the pending error, naming the file and the operation.
-void Fail(const TRecordFile& f, int code, TIOOperation operation, int err = 0) {
-  SetIOFailure(code, std::string_view(f.Name.Bytes, static_cast<size_t>(f.Name.Len)), operation,
-               err);
-}
-
-void FailFromErrno(const TRecordFile& f, TIOOperation operation) {
-  int err = errno;
-  Fail(f, IOErrorFromErrno(err), operation, err);
-}
-
 bool ReadyForAccess(const TRecordFile& f, TIOOperation operation) {
   if (f.Fd >= 0) return true;
-  Fail(f, kErrFileNotOpen, operation);
+  FailOn(f.Name, kErrFileNotOpen, operation);
   return false;
 }
 
@@ -43,9 +32,9 @@ bool FlushCache(TRecordFile& f) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0)
-        FailFromErrno(f, TIOOperation::Writing);
+        FailOnErrno(f.Name, TIOOperation::Writing);
       else
-        Fail(f, kErrDiskWrite, TIOOperation::Writing);
+        FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
       f.DirtyFrom = f.DirtyTo = 0;
       f.CacheLen = 0;  // what the file holds is no longer known
       return false;
@@ -70,7 +59,7 @@ int64_t FillCache(TRecordFile& f) {
     ssize_t n = pread(f.Fd, f.Cache.data(), f.Cache.size(), static_cast<off_t>(f.CacheStart));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      FailFromErrno(f, TIOOperation::Reading);
+      FailOnErrno(f.Name, TIOOperation::Reading);
       return -1;
     }
     f.CacheLen = n;
@@ -98,20 +87,21 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
   std::string host = HostName(f.Name);
   if (!HostCanName(host)) {
-    Fail(f, kErrPathNotFound, TIOOperation::Creating);
+    FailOn(f.Name, kErrPathNotFound, TIOOperation::Creating);
     return;
   }
   // Removing the name first means a symbolic link is dropped, never followed;
   // the exclusive create then refuses anything that appeared in between.
   if (unlink(host.c_str()) != 0 && errno != ENOENT) {
-    FailFromErrno(f, TIOOperation::Replacing);
+    FailOnErrno(f.Name, TIOOperation::Replacing);
     return;
   }
   IgnoreFileSizeSignal();
   int fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (fd < 0) {
     int err = errno;
-    Fail(f, err == ENOENT ? kErrPathNotFound : IOErrorFromErrno(err), TIOOperation::Creating, err);
+    FailOn(f.Name, err == ENOENT ? kErrPathNotFound : IOErrorFromErrno(err), TIOOperation::Creating,
+           err);
     return;
   }
   struct stat st {};
@@ -137,7 +127,7 @@ void ReadRecord(TRecordFile& f, void* record) {
   std::memcpy(bytes, f.Cache.data() + from, static_cast<size_t>(got));
   if (got < want) {
     std::memset(bytes + got, 0, static_cast<size_t>(want - got));
-    Fail(f, kErrReadPastEnd, TIOOperation::Reading);
+    FailOn(f.Name, kErrReadPastEnd, TIOOperation::Reading);
     return;
   }
   ++f.Position;
@@ -166,7 +156,7 @@ int64_t RecordCount(TRecordFile& f) {
   f.CacheLen = 0;  // later reads see the file as it is now
   struct stat st {};
   if (fstat(f.Fd, &st) != 0) {
-    FailFromErrno(f, TIOOperation::Reading);
+    FailOnErrno(f.Name, TIOOperation::Reading);
     return 0;
   }
   if (f.RecordSize <= 0) return 0;
@@ -176,7 +166,7 @@ int64_t RecordCount(TRecordFile& f) {
 void CloseRecord(TRecordFile& f) {
   if (!ReadyForAccess(f, TIOOperation::Closing)) return;
   FlushCache(f);
-  if (close(f.Fd) != 0 && errno != EINTR) FailFromErrno(f, TIOOperation::Closing);
+  if (close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
@@ -186,7 +176,7 @@ void EraseRecordFile(TRecordFile& f) {
   if (f.Inode != 0) KeepAtStop(f.Device, f.Inode);
   bool erased =
       f.Inode != 0 ? RemoveOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
-  if (!erased) FailFromErrno(f, TIOOperation::Removing);
+  if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
 }
 
 void EraseAtErrorStop(const TRecordFile& f) {

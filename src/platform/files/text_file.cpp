@@ -40,17 +40,6 @@ int OpenErrorCode(const std::string& hostName, int err, bool creating) {
   return kErrPathNotFound;
 }
 
-// Sets the pending error, naming the file and the operation.
-void Fail(const TTextFile& f, int code, TIOOperation operation, int err = 0) {
-  SetIOFailure(code, std::string_view(f.Name.Bytes, static_cast<size_t>(f.Name.Len)), operation,
-               err);
-}
-
-void FailFromErrno(const TTextFile& f, TIOOperation operation) {
-  int err = errno;
-  Fail(f, IOErrorFromErrno(err), operation, err);
-}
-
 void ResetBuffer(TTextFile& f) {
   f.BufPos = 0;
   f.BufEnd = 0;
@@ -74,14 +63,14 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   TIOOperation operation = creating ? TIOOperation::Creating : TIOOperation::Opening;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
-    Fail(f, kErrPathNotFound, operation);
+    FailOn(f.Name, kErrPathNotFound, operation);
     return;
   }
   if (creating) IgnoreFileSizeSignal();
   int fd = OpenHostFile(host, flags);
   if (fd < 0) {
     int err = errno;
-    Fail(f, OpenErrorCode(host, err, creating), operation, err);
+    FailOn(f.Name, OpenErrorCode(host, err, creating), operation, err);
     return;
   }
   if (mode == TFileMode::Input) {
@@ -90,7 +79,7 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
       int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
       close(fd);
-      Fail(f, kErrAccessDenied, operation, err);
+      FailOn(f.Name, kErrAccessDenied, operation, err);
       return;
     }
     // Opened without waiting (a named pipe would wait for a writer); reads
@@ -141,9 +130,9 @@ void WriteBuffer(TTextFile& f) {
     n = write(f.Fd, bytes, want);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    FailFromErrno(f, TIOOperation::Writing);
+    FailOnErrno(f.Name, TIOOperation::Writing);
   } else if (static_cast<size_t>(n) < want) {
-    Fail(f, kErrDiskWrite, TIOOperation::Writing);
+    FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
   }
 }
 
@@ -182,7 +171,7 @@ bool RefillBuffer(TTextFile& f) {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    FailFromErrno(f, TIOOperation::Reading);
+    FailOnErrno(f.Name, TIOOperation::Reading);
     return false;
   }
   // A pipe or a device may still give more after an empty read; a regular
@@ -252,16 +241,16 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Input) return true;
-  Fail(f, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput,
-       TIOOperation::Reading);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput,
+         TIOOperation::Reading);
   return false;
 }
 
 bool ReadyForOutput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Output) return true;
-  Fail(f, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput,
-       TIOOperation::Writing);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput,
+         TIOOperation::Writing);
   return false;
 }
 
@@ -312,11 +301,11 @@ void CreateNew(TTextFile& f) {
 
 void Close(TTextFile& f) {
   if (!IsOpen(f)) {
-    Fail(f, kErrFileNotOpen, TIOOperation::Closing);
+    FailOn(f.Name, kErrFileNotOpen, TIOOperation::Closing);
     return;
   }
   if (f.Mode == TFileMode::Output) WriteBuffer(f);
-  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailFromErrno(f, TIOOperation::Closing);
+  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   ResetBuffer(f);
@@ -435,7 +424,7 @@ int32_t ReadInteger(TTextFile& f) {
   if (n == 0) return 0;  // the end of the input: no number, no error
   std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, n));
   if (!value) {
-    Fail(f, kErrNumberSyntax, TIOOperation::Reading);
+    FailOn(f.Name, kErrNumberSyntax, TIOOperation::Reading);
     return 0;
   }
   return *value;

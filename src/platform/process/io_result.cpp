@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/process/program_exit.h"
@@ -13,27 +14,13 @@ int InOutRes = 0;
 TIOFailure IOFailure;
 
 const char* IOOperationName(TIOOperation operation) {
-  switch (operation) {
-    case TIOOperation::None:
-      return "";
-    case TIOOperation::Opening:
-      return "opening";
-    case TIOOperation::Creating:
-      return "creating";
-    case TIOOperation::Reading:
-      return "reading";
-    case TIOOperation::Writing:
-      return "writing";
-    case TIOOperation::Closing:
-      return "closing";
-    case TIOOperation::Removing:
-      return "removing";
-    case TIOOperation::Replacing:
-      return "replacing";
-    case TIOOperation::Allocating:
-      return "allocating memory";
-  }
-  return "";
+  // In the order of TIOOperation.
+  static constexpr const char* kNames[] = {
+      "",        "opening",  "creating",  "reading",           "writing",
+      "closing", "removing", "replacing", "allocating memory",
+  };
+  static_assert(std::size(kNames) == static_cast<size_t>(TIOOperation::Allocating) + 1);
+  return kNames[static_cast<size_t>(operation)];
 }
 
 void SetIOError(int code) {

@@ -3,23 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/process/ending_signals.h"
+
 namespace {
 
-// The signals whose default action ends the process. SIGXFSZ is left out:
-// the file services ignore it and report the file size limit as a failed
-// write.
-constexpr int kStopSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
-constexpr int kMaxSignal = 65;  // beyond SIGRTMAX on the hosts the program runs on
+constexpr int kMaxSignal = NSIG;
 
 void (*gCleanup)() = nullptr;
 struct sigaction gBefore[kMaxSignal];
@@ -50,7 +38,9 @@ void Catch(int sig) {
 
 void CatchStopSignals(void (*cleanup)()) {
   gCleanup = cleanup;
-  for (int sig : kStopSignals) Catch(sig);
+  for (int sig : kNamedEndingSignals) Catch(sig);
+  for (int sig : kFaultSignals) Catch(sig);
+  for (int sig : kRequestSignals) Catch(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig);
 }
 
