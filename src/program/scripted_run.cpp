@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/line_input.h"
 #include "dialogue/new_data_file.h"
@@ -60,7 +61,6 @@ struct TStep {
 };
 
 struct TScriptedRun {
-  const TScriptedOptions* Options = nullptr;
   const TScriptedStreams* Streams = nullptr;
   TTextFile MergedFile;
   // The progress line.
@@ -211,15 +211,15 @@ std::string RefuseName(TClaim& claim) {
   return {};
 }
 
-std::string RefuseNames(TClaim* claims, int count) {
-  for (int i = 0; i < count; ++i)
-    if (std::string why = RefuseName(claims[i]); !why.empty()) return why;
-  TNewFileIdentity ids[8];
-  for (int i = 0; i < count; ++i)
+std::string RefuseNames(std::vector<TClaim>& claims) {
+  for (TClaim& claim : claims)
+    if (std::string why = RefuseName(claim); !why.empty()) return why;
+  std::vector<TNewFileIdentity> ids(claims.size());
+  for (size_t i = 0; i < claims.size(); ++i)
     if (!IdentifyNewFile(claims[i].Host, ids[i]))
       return claims[i].Host + ": no file can be created under this name";
-  for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count; ++j)
+  for (size_t i = 0; i < claims.size(); ++i)
+    for (size_t j = i + 1; j < claims.size(); ++j)
       if (ids[i] == ids[j])
         return claims[j].Host + ": " + claims[i].Option + " and " + claims[j].Option +
                " name the same file";
@@ -242,9 +242,8 @@ std::string RefuseScratchFile() {
 }
 
 // Makes every claimed file, in order; the refusal, or empty when all are made.
-std::string MakeClaimedFiles(TClaim* claims, int count) {
-  for (int i = 0; i < count; ++i) {
-    TClaim& claim = claims[i];
+std::string MakeClaimedFiles(std::vector<TClaim>& claims) {
+  for (TClaim& claim : claims) {
     Assign(*claim.File, DataFileName(claim.Typed));
     TNewDataFileResult made = CreateDataFile(*claim.File);
     switch (made.Outcome) {
@@ -291,19 +290,18 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   TRestore restore;
   ReportRunErrorsAsCommand(streams.Err);
   TScriptedRun run;
-  run.Options = &options;
   run.Streams = &streams;
   gRun = &run;
 
   // The files the run writes, in the order they are made; the run state
   // keeps the names of the base and query files.
-  TClaim claims[] = {
+  std::vector<TClaim> claims = {
       {"--base", &options.BaseName, &BaseFile, &BaseFileName, {}, {}},
       {"--queries", &options.QueryName, &QueryFile, &QueryFileName, {}, {}},
-      {"--merged", &options.MergedName, &run.MergedFile, nullptr, {}, {}},
   };
-  int claimCount = options.Merged ? 3 : 2;
-  std::string why = RefuseNames(claims, claimCount);
+  if (options.Merged)
+    claims.push_back({"--merged", &options.MergedName, &run.MergedFile, nullptr, {}, {}});
+  std::string why = RefuseNames(claims);
   if (why.empty()) why = RefuseScratchFile();
   if (!why.empty()) {
     std::fprintf(streams.Err, "tablagen: %s\n", why.c_str());
@@ -313,15 +311,15 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   ResetRunState();
   SetFileEncoding(options.Encoding);
   CatchStopSignals(RemoveFilesAtStop);
-  why = MakeClaimedFiles(claims, claimCount);
+  why = MakeClaimedFiles(claims);
   if (!why.empty()) {
     RemoveFilesAtStop();
     ResetRunState();
     std::fprintf(streams.Err, "tablagen: %s\n", why.c_str());
     return kExitRefusedName;
   }
-  for (int i = 0; i < claimCount; ++i)
-    if (claims[i].TypedName != nullptr) *claims[i].TypedName = claims[i].Typed;
+  for (const TClaim& claim : claims)
+    if (claim.TypedName != nullptr) *claim.TypedName = claim.Typed;
   ElementCount = options.ElementCount;
   QueryCount = options.QueryCount;
   // The "I" answer seeds from the clock before the first draw; a chosen seed
@@ -337,15 +335,15 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   WorkWatch.Listing = false;
   WorkWatch.Advanced = streams.Progress ? OnAdvanced : nullptr;
   WorkWatch.KeyCounted = options.Quiet ? nullptr : WriteKeyCount;
-  const TStep steps[] = {
+  // The steps in their order, each a phase's work on the run state that its
+  // questions would have set.
+  std::vector<TStep> steps = {
       {"base data", "elements", 1, &BaseFile, options.ElementCount, BaseDataWork},
       {"key check", "elements", 2, nullptr, options.ElementCount, KeyCheckWork},
       {"queries", "keys", 1, &QueryFile, options.QueryCount, QueriesWork},
-      {"merge", nullptr, 1, options.Merged ? &run.MergedFile : nullptr, 0,
-       options.Merged ? MergeWork : nullptr},
   };
+  if (options.Merged) steps.push_back({"merge", nullptr, 1, &run.MergedFile, 0, MergeWork});
   for (const TStep& step : steps) {
-    if (step.Work == nullptr) continue;
     if (step.Writes != nullptr) KeepAtStop(*step.Writes);  // from now on it keeps what it holds
     BeginStep(run, &step);
     step.Work(run);
