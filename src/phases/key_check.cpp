@@ -12,6 +12,7 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/stop_signals.h"
 #include "platform/text/cp852.h"
 #include "platform/text/string40.h"
 
@@ -55,9 +56,11 @@ bool CheckBaseKeys() {
   CheckIO();
   TRecordFile workFile;
   AssignRecord(workFile, kWorkFileName);
+  HoldStopSignals();  // a stop removes the file from the moment it is made
   RewriteRecord(workFile, kRecordSize);
   CheckIO();
   EraseAtErrorStop(workFile);
+  LetStopSignalsIn();
   int64_t records = 0;
   for (; !Eof(BaseFile); ++records) {
     CheckIO();

@@ -311,7 +311,9 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   ResetRunState();
   SetFileEncoding(options.Encoding);
   CatchStopSignals(RemoveFilesAtStop);
+  HoldStopSignals();  // each file is noted for removal before a signal can end the run
   why = MakeClaimedFiles(claims);
+  LetStopSignalsIn();
   if (!why.empty()) {
     RemoveFilesAtStop();
     ResetRunState();

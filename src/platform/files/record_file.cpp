@@ -173,10 +173,11 @@ void CloseRecord(TRecordFile& f) {
 
 void EraseRecordFile(TRecordFile& f) {
   std::string host = HostName(f.Name);
-  if (f.Inode != 0) KeepAtStop(f.Device, f.Inode);
   bool erased =
       f.Inode != 0 ? RemoveOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
   if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
+  // Forgotten only now: a stop in between finds the name gone, or another's.
+  if (f.Inode != 0) KeepAtStop(f.Device, f.Inode);
 }
 
 void EraseAtErrorStop(const TRecordFile& f) {

@@ -10,6 +10,7 @@ namespace {
 constexpr int kMaxSignal = NSIG;
 
 void (*gCleanup)() = nullptr;
+sigset_t gBeforeHold;
 struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal] = {};
 
@@ -51,4 +52,17 @@ void ReleaseStopSignals() {
     gCaught[sig] = false;
   }
   gCleanup = nullptr;
+}
+
+void HoldStopSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : kNamedEndingSignals) sigaddset(&held, sig);
+  for (int sig : kRequestSignals) sigaddset(&held, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &gBeforeHold);
+}
+
+void LetStopSignalsIn() {
+  sigprocmask(SIG_SETMASK, &gBeforeHold, nullptr);
 }

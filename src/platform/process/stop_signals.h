@@ -10,3 +10,10 @@
 void CatchStopSignals(void (*cleanup)());
 // Puts back what the signals had before CatchStopSignals.
 void ReleaseStopSignals();
+
+// Holds back the signals that end the process by request (all but the
+// faults) until LetStopSignalsIn: for the few steps between making a file
+// and noting it for removal at a stop, so that no signal falls between
+// them. Not nested.
+void HoldStopSignals();
+void LetStopSignalsIn();
