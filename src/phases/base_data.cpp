@@ -13,6 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -44,6 +45,7 @@ void WriteField(const String40& field, int width, bool lastOnLine, TSite caller 
 template <bool kListed>
 void WriteElements() {
   ForEachNumber(1, ElementCount, [](int32_t i) {
+    CheckTermination();
     if constexpr (kListed) WriteListingNumber(i, kCounterWidth);
     WriteField<kListed>(GenerateName(), kNameWidth, false);
     WriteField<kListed>(GenerateAddress(), kAddressWidth, false);

@@ -13,6 +13,7 @@
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
 #include "platform/process/stop_signals.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "platform/text/string40.h"
 
@@ -63,6 +64,7 @@ bool CheckBaseKeys() {
   LetStopSignalsIn();
   int64_t records = 0;
   for (; !Eof(BaseFile); ++records) {
+    CheckTermination();
     CheckIO();
     String40 key = ReadKeyLine();
     ReadKeyLine();  // address
@@ -83,6 +85,7 @@ bool CheckBaseKeys() {
   int64_t count = RecordCount(workFile);
   CheckIO();
   for (int64_t record = 0; record < count; ++record) {
+    CheckTermination();
     String40 key;
     SeekRecord(workFile, record);
     CheckIO();

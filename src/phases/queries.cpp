@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -34,6 +35,7 @@ String40 TakeBaseKey() {
   // The bound is 32 bits wide, so the spacing holds at any element count.
   uint32_t skip = RandomBelow(static_cast<uint32_t>(ElementCount / 10)) + 1;
   for (uint32_t j = 1; j <= skip; ++j) {
+    CheckTermination();
     bool atEnd = Eof(BaseFile);
     CheckIO();
     if (atEnd) break;
@@ -47,6 +49,7 @@ String40 TakeBaseKey() {
 template <bool kListed>
 void WriteKeys() {
   ForEachNumber(1, QueryCount, [](int32_t q) {
+    CheckTermination();
     if constexpr (kListed) WriteListingNumber(q, kCounterWidth);
 
     bool atEnd = Eof(BaseFile);
