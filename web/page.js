@@ -88,6 +88,7 @@
       return new Promise((done) => (dialogue.wake = done));
     },
     yield: yieldToBrowser,
+    progress() {},
     bell,
     offerFile(name, shown, bytes) {
       offerFile(dialogue.files, name, shown, bytes);
@@ -150,16 +151,26 @@
 
   // ---- The form: a scripted run ----
 
+  // The report: the lines written so far, then the progress line, drawn over
+  // itself as on a terminal and gone at the end.
+  const reportBody = document.createTextNode("");
+  const reportProgress = document.createElement("span");
+  report.append(reportBody, reportProgress);
+
   const scripted = {
     status: byId("form-status"),
     exitCode: byId("form-exit-code"),
     files: byId("form-files"),
     run: byId("run"),
     lines: [],
+    progress: "",
   };
 
   function showReport() {
-    report.textContent = scripted.lines.join("\n");
+    reportBody.data = scripted.lines.join("\n");
+    const line = scripted.progress;
+    reportProgress.textContent = line && scripted.lines.length ? "\n" + line : line;
+    report.hidden = !reportBody.data && !line;
   }
 
   const formPage = {
@@ -168,15 +179,17 @@
     nextKey() {
       return new Promise(() => {});
     },
-    yield() {
+    yield: yieldToBrowser,
+    progress(line) {
+      scripted.progress = line;
       showReport();
-      return yieldToBrowser();
     },
     bell,
     offerFile(name, shown, bytes) {
       offerFile(scripted.files, name, shown, bytes);
     },
     ended(code) {
+      scripted.progress = "";
       showReport();
       scripted.status.textContent = "Done.";
       scripted.exitCode.textContent = String(code);
@@ -195,6 +208,7 @@
     const field = (name) => form.querySelector(`[name="${name}"]`);
     clearFiles(scripted.files);
     scripted.lines = [];
+    scripted.progress = "";
     showReport();
     scripted.exitCode.textContent = "";
     scripted.status.textContent = "Running…";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "phases/work_watch.h"
 #include "platform/process/process_start.h"
 #include "platform/process/program_exit.h"
 #include "platform/web/web_console.h"
@@ -17,6 +18,9 @@ int main() {
   PrepareProcess();
   StartWebRun();
   StartWebConsole();
+  // The page paints and takes keys also while a phase works without writing
+  // to the screen (the key check's count, the merge's copy).
+  WorkWatch.Advanced = [](int64_t) { KeepPageAlive(); };
   RunMainSequence();
 }
 
@@ -28,6 +32,8 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
                         const char* seed, int clock, const char* encoding, int quiet) {
   PrepareProcess();
   StartWebRun();
+  // Its run-time errors are reported as the command reports them.
+  ReportRunErrorsAsCommand(stderr);
   std::vector<std::string> args = {"--base",     base,    "--elements",    elements,
                                    "--queries",  queries, "--query-count", queryCount,
                                    "--encoding", encoding};
@@ -42,5 +48,7 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
     std::fprintf(stderr, "tablagen: %s\n", command.Error.c_str());
     ExitProgram(kExitUsage);
   }
-  ExitProgram(RunScripted(command.Options, TScriptedStreams{}));
+  TScriptedStreams streams;
+  streams.Watch.Progress = [](void*, const char* line) { ShowWebProgress(line); };
+  ExitProgram(RunScripted(command.Options, streams));
 }

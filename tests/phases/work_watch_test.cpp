@@ -81,7 +81,7 @@ TEST_F(WorkWatchTest, EachUnitIsToldAndTheFilesAreTheListedOnes) {
   TTextFile merged;
   Create(merged, "egyben.dat");
   static TTextFile* mergedFile = &merged;
-  EXPECT_EQ(Watch([] { WriteMergedFile(*mergedFile); }), std::vector<int64_t>{});
+  EXPECT_EQ(Watch([] { WriteMergedFile(*mergedFile); }), OneTo(3 * 1000 + 1 + 100 + 1));
 
   EXPECT_EQ(ReadFile("alap.dat"), ReadFile("l_alap.dat"));
   EXPECT_EQ(ReadFile("kereso.dat"), ReadFile("l_kereso.dat"));

@@ -138,6 +138,21 @@ test("Ctrl-C is the break at a key wait and while the program computes", async (
   await page.close();
 });
 
+test("Ctrl-C during the key check's count is taken at its first screen write", async () => {
+  const { page, errors } = await openPage(session);
+  await press(page, "Space");
+  await page.keyboard.type("alap\r1000000\rn ");
+  await waitForScreen(page, "-- Van-e kulcsismétlôdés");
+  // The count writes nothing to the screen; the page still takes the key.
+  await press(page, "c", "Control");
+  assert.equal(await waitForExit(page), "255");
+  const rows = (await screenText(page)).split("\n");
+  assert.match(rows[0], /Tábla-input-generálás -- Van-e kulcsismétlôdés/);
+  assert.ok(rows.slice(1, 4).some((row) => row.includes("^C")), rows.slice(0, 5).join("\n"));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("an extended key at the merge question is two keys, each asking again", async () => {
   const { page, errors } = await openPage(session);
   await answerUpToMerge(page, { base: "alap", n: 20, queries: "kereso", m: 5 });
@@ -287,6 +302,37 @@ test("the form writes the command line's files and report (seed, UTF-8)", async 
   assert.equal(report, native.stdout.replace(/\n$/, ""));
   assert.match(report, /Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/);
   assert.equal(await exitCode(page), "", "the dialogue beside it still runs");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the form shows its progress while it runs, and the page paints meanwhile", async () => {
+  const watchPage = () => {
+    window.frames = 0;
+    const tick = () => {
+      window.frames++;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    window.progressSteps = new Set();
+    addEventListener("DOMContentLoaded", () => {
+      new MutationObserver(() => {
+        const line = document.querySelector("#report span").textContent.trim();
+        if (line) window.progressSteps.add(line.slice(0, line.indexOf(":")));
+      }).observe(document.getElementById("report"), { subtree: true, childList: true,
+        characterData: true });
+    });
+  };
+  const { page, errors } = await openPage(session, { beforeLoad: watchPage });
+  await fillForm(page, { elements: "400000", "query-count": "1000", "merged-on": true });
+  const before = await page.evaluate(() => window.frames);
+  const { code, report } = await runForm(page, {});
+  assert.equal(code, "0");
+  const steps = await page.evaluate(() => [...window.progressSteps]);
+  assert.deepEqual(steps, ["base data", "key check", "queries", "merge"]);
+  const painted = (await page.evaluate(() => window.frames)) - before;
+  assert.ok(painted >= 3, `frames painted while the form ran: ${painted}`);
+  assert.match(report, /Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/, "no progress line left");
   assert.deepEqual(errors, []);
   await page.close();
 });

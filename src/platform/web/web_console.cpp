@@ -7,6 +7,7 @@
 //     program took (WebKeyEvent returned 1);
 //   - page.yield(): a promise kept once the browser has had a turn (painted,
 //     delivered events);
+//   - page.progress(line): a progress line to show (a scripted run's);
 //   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
 #include "platform/web/web_console.h"
 
@@ -29,12 +30,8 @@
 
 namespace {
 
-constexpr int kRows = 25;
-// Light grey on black: a terminal's text when a program starts, and the
-// report's after it has ended.
-constexpr uint8_t kPlainAttribute = 0x07;
-constexpr double kRedrawIntervalMs = 33;     // about 30 redraws a second while output flows
-constexpr int kStatementsPerClockRead = 16;  // the clock is read every so many write statements
+constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while output flows
+constexpr int kCallsPerClockRead = 16;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr const char* kRunFolder = "/home/web_user";
 constexpr double kFileBytesLimit = 1 << 30;  // the files of a run, in all
@@ -53,6 +50,9 @@ EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* show
   var node = FS.lookupPath(UTF8ToString(path)).node;
   Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
                         MEMFS.getFileDataAsTypedArray(node));
+});
+EM_JS(void, PageProgress, (const char* line), {
+  Module.page.progress(UTF8ToString(line));
 });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
 EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
@@ -105,13 +105,13 @@ struct TDrawnRow {
   int CursorCol = -1;
   TCell Cells[TScreen::kColumns];
 };
-TDrawnRow gDrawn[kRows];
+TDrawnRow gDrawn[kStandardRows];
 uint64_t gDrawnBells = 0;
 std::string gHtml;  // the row being handed over, kept for its room
 
 // Hands over every row that differs from what the page shows.
 void Draw(const TScreen& s, bool showCursor) {
-  for (int r = 0; r < s.Rows && r < kRows; ++r) {
+  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
     const TCell* row = s.Row(r);
     int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
     TDrawnRow& drawn = gDrawn[r];
@@ -136,18 +136,33 @@ void Draw(const TScreen& s, bool showCursor) {
 std::deque<int> gKeys;  // taken from the page, not yet read
 bool gTakingKeys = false;
 
+// ---- Yielding ----
+
+// When the browser last had a turn, and whether it is due one.
+struct TYieldClock {
+  int CallsToClockRead = kCallsPerClockRead;
+  double Last = 0;
+
+  // Cheap: the clock is read only every so many calls.
+  bool Due() {
+    if (--CallsToClockRead > 0) return false;
+    CallsToClockRead = kCallsPerClockRead;
+    return emscripten_get_now() - Last >= kRedrawIntervalMs;
+  }
+  void Had() { Last = emscripten_get_now(); }
+};
+TYieldClock gYieldClock;
+
+// The browser paints what was handed over and delivers the keys typed
+// meanwhile.
+void Yield() {
+  PageYield();
+  gYieldClock.Had();
+}
+
 // ---- The console backend ----
 
 struct TWebConsole : TConsoleBackend {
-  int StatementsToClockRead = kStatementsPerClockRead;
-  double LastYield = 0;
-
-  // The browser paints what was drawn and delivers the keys typed meanwhile.
-  void Yield() {
-    PageYield();
-    LastYield = emscripten_get_now();
-  }
-
   int ReadKey(const TScreen& screen) override {
     for (;;) {
       if (BreakPressed) return kNoKey;
@@ -160,14 +175,12 @@ struct TWebConsole : TConsoleBackend {
       PageWaiting(1);
       PageNextKey();
       PageWaiting(0);
-      LastYield = emscripten_get_now();
+      gYieldClock.Had();
     }
   }
 
   void ScreenChanged(const TScreen& screen) override {
-    if (--StatementsToClockRead > 0) return;
-    StatementsToClockRead = kStatementsPerClockRead;
-    if (emscripten_get_now() - LastYield < kRedrawIntervalMs) return;
+    if (!gYieldClock.Due()) return;
     Draw(screen, true);
     Yield();
   }
@@ -182,7 +195,7 @@ struct TWebConsole : TConsoleBackend {
     double end = emscripten_get_now() + tenths * 100.0;
     for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
       PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
-    LastYield = emscripten_get_now();
+    gYieldClock.Had();
   }
 
   void DiscardKeys() override { gKeys.clear(); }
@@ -203,7 +216,7 @@ void OfferWrittenFiles() {
 void EndRun(int code, std::string_view report) {
   gTakingKeys = false;
   if (gConsoleStarted) {
-    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kPlainAttribute);
+    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
     Draw(Screen, false);
   } else {
     WriteReport(report);
@@ -226,10 +239,21 @@ void StartWebRun() {
 
 void StartWebConsole() {
   gHtml.reserve(8192);
-  StartConsole(&gConsole, kRows, kPlainAttribute);
+  StartConsole(&gConsole);
   gConsoleStarted = true;
   gTakingKeys = true;
   Draw(Screen, true);
+}
+
+void KeepPageAlive() {
+  if (!gYieldClock.Due()) return;
+  if (gConsoleStarted) Draw(Screen, true);
+  Yield();
+}
+
+void ShowWebProgress(const char* line) {
+  PageProgress(line);
+  Yield();
 }
 
 int WebKeyEvent(const char* key, const char* code, int modifiers) {

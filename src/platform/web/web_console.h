@@ -3,9 +3,10 @@
 //
 // The page gives the module an object `page` that does what only a page can:
 // draws a row of cells it is given (HTML from web_cells.h), shows whether the
-// program waits for a key, lets the browser paint and deliver events (the
-// program yields to it at its redraw points, a few dozen times a second, and
-// at every key wait), offers a file for download, and learns the exit code.
+// program waits for a key and a progress line, lets the browser paint and
+// deliver events (the program yields to it at its redraw points, a few dozen
+// times a second, and at every key wait), offers a file for download, and
+// learns the exit code.
 // The page passes each keyboard event to WebKeyEvent; what the keys mean is
 // decided here (web_keys.h).
 #pragma once
@@ -18,9 +19,17 @@
 // the exit code, and then runs nothing more.
 void StartWebRun();
 
-// Starts the console in the page: 25 rows in light grey on black. Ctrl-C is
-// the break key.
+// Starts the console in the page: 25 rows in light grey on black (a PC's
+// standard screen). Ctrl-C is the break key.
 void StartWebConsole();
+
+// Lets the browser paint (the screen, when the console runs) and deliver
+// events when it has not for a redraw's while: for work that writes nothing
+// to the screen. Cheap to call after every unit of work.
+void KeepPageAlive();
+
+// Shows a progress line in the page, and lets the browser paint it.
+void ShowWebProgress(const char* line);
 
 // The page's keyboard event (web_keys.h): 1 when the program takes the key
 // (the page then keeps it from the browser), 0 when it is left to the browser.
