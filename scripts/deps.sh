@@ -30,7 +30,7 @@ for target in "$@"; do
     web) wanted="$wanted $WEB" ;;
     web-test) wanted="$wanted $BUILD $WEB $WEBTEST" ;;
     web-packages | web-screens) wanted="$wanted $WEB $WEBTEST" ;;
-    web-bench) wanted="$wanted $BUILD $WEB $WEBTEST tmux" ;;
+    web-bench) wanted="$wanted $BUILD $WEB $WEBTEST tmux time" ;;
     format) wanted="$wanted git clang-format" ;;
     deb) wanted="$wanted $BUILD dpkg-dev file" ;;
     clean) wanted="$wanted make" ;;

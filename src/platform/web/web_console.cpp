@@ -34,7 +34,9 @@ constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while out
 constexpr int kCallsPerClockRead = 16;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr const char* kRunFolder = "/home/web_user";
-constexpr double kFileBytesLimit = 1 << 30;  // the files of a run, in all
+// The files of a run, in all; the page's note (index.html) names it and the
+// N it holds.
+constexpr double kFileBytesLimit = 1 << 30;
 
 // ---- What crosses to the page ----
 // JavaScript, which clang-format would take for C++.
