@@ -1,0 +1,74 @@
+#include "phases/answers.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "dialogue/run_state.h"
+#include "phases/base_elements.h"
+#include "platform/process/io_result.h"
+
+namespace {
+
+constexpr char kFieldSeparator = '\t';
+
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
+void FindAnswers(TAnswers& answers) {
+  OpenBaseElements();
+  while (BaseElementLeft()) CountElement(answers.Table, ReadBaseElement());
+  Close(BaseFile);
+  CheckIO();
+
+  Reset(QueryFile);
+  CheckIO();
+  ReadLn(QueryFile);  // the query count
+  CheckIO();
+  for (;;) {
+    bool atEnd = Eof(QueryFile);
+    CheckIO();
+    if (atEnd) break;
+    char key[String40::kMax];
+    size_t length = ReadLine(QueryFile, key, sizeof key);
+    CheckIO();
+    size_t entry = FindKey(answers.Table, std::string_view(key, length));
+    answers.Queries.push_back(static_cast<uint32_t>(entry));
+  }
+  Close(QueryFile);
+  CheckIO();
+}
+
+size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]) {
+  size_t entry = answers.Queries[q];
+  const TKeyCount& key = answers.Table.Keys[entry];
+  char* at = Put(line, key.Key);
+  *at++ = kFieldSeparator;
+  at = std::to_chars(at, line + kAnswerLineMax, key.Count).ptr;
+  *at++ = kFieldSeparator;
+  if (key.Count > 0) {
+    const TFirstElement& first = answers.Table.FirstElements[entry];
+    at = Put(at, first.Address);
+    *at++ = kFieldSeparator;
+    at = Put(at, first.Phone);
+  } else {
+    *at++ = kFieldSeparator;
+  }
+  return static_cast<size_t>(at - line);
+}
+
+void WriteAnswers(const TAnswers& answers, TTextFile& file) {
+  WriteLine(file, static_cast<long long>(answers.Queries.size()));
+  CheckIO();
+  for (size_t q = 0; q < answers.Queries.size(); ++q) {
+    char line[kAnswerLineMax];
+    WriteLine(file, std::string_view(line, AnswerLine(answers, q, line)));
+    CheckIO();
+  }
+  Close(file);
+  CheckIO();
+}

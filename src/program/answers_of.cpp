@@ -1,0 +1,105 @@
+#include "program/answers_of.h"
+
+#include <string>
+
+#include "dialogue/run_state.h"
+#include "phases/answers.h"
+#include "platform/files/text_file.h"
+#include "platform/process/io_result.h"
+#include "platform/process/program_exit.h"
+#include "platform/text/cp852.h"
+
+namespace {
+
+// The run in progress, for the exit handler.
+struct TAnswersOfRun {
+  FILE* Err = nullptr;
+  TExitHandler NextHandler = nullptr;
+};
+TAnswersOfRun* gRun = nullptr;
+
+// The file a failure concerns: the one open, or the one about to be opened.
+// The base file is read first and has its read block once it was read.
+const TTextFile& FailedFile() {
+  if (QueryFile.Mode != TFileMode::Closed) return QueryFile;
+  if (BaseFile.Mode != TFileMode::Closed || !BaseFile.ReadBlock) return BaseFile;
+  return QueryFile;
+}
+
+// A failure while the files are read: a message naming the file and the
+// reason, then the end with kExitUnreadableFile; memory that runs out keeps
+// its own code.
+void AnswersOfExit(int code, std::string_view) {
+  if (code == kErrOutOfMemory) {
+    std::fprintf(gRun->Err, "tablagen: %s\n", IOErrorMeaning(code));
+  } else {
+    std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n",
+                 HostFileName(FailedFile()).c_str(), IOErrorMeaning(code));
+    code = kExitUnreadableFile;
+  }
+  std::fflush(gRun->Err);
+  gRun->NextHandler(code, {});
+}
+
+// Puts back what a run changes for the whole process.
+struct TRestore {
+  TExitHandler Handler = CurrentExitHandler();
+  ~TRestore() {
+    BaseFile.WatchLoneLineFeeds = QueryFile.WatchLoneLineFeeds = false;
+    ResetRunState();
+    SetFileEncoding(TFileEncoding::Cp852);
+    SetExitHandler(Handler);
+    gRun = nullptr;
+  }
+};
+
+void WarnOfLoneLineFeeds(const TTextFile& file, FILE* err) {
+  if (!file.LoneLineFeedSeen) return;
+  std::fprintf(err,
+               "tablagen: warning: %s holds a line feed that does not follow a carriage "
+               "return; it is read as part of its line (lines end in CR LF)\n",
+               HostFileName(file).c_str());
+}
+
+// The answers in UTF-8, "\n" after each line; false when a write failed.
+bool PrintAnswers(const TAnswers& answers, FILE* out) {
+  std::fprintf(out, "%zu\n", answers.Queries.size());
+  char utf8[3 * kAnswerLineMax + 1];
+  for (size_t q = 0; q < answers.Queries.size(); ++q) {
+    char line[kAnswerLineMax];
+    size_t length = AnswerLine(answers, q, line);
+    size_t n = 0;
+    for (size_t i = 0; i < length; ++i)
+      n += Cp852CharToUtf8(static_cast<unsigned char>(line[i]), utf8 + n);
+    utf8[n++] = '\n';
+    if (std::fwrite(utf8, 1, n, out) != n) return false;
+  }
+  return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
+}
+
+}  // namespace
+
+int RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& streams) {
+  TRestore restore;
+  TAnswersOfRun run;
+  run.Err = streams.Err;
+  run.NextHandler = restore.Handler;
+  gRun = &run;
+  SetExitHandler(AnswersOfExit);
+  SetFileEncoding(options.Encoding);
+
+  ResetRunState();
+  AssignHost(BaseFile, options.BaseFile);
+  AssignHost(QueryFile, options.QueryFile);
+  BaseFile.WatchLoneLineFeeds = QueryFile.WatchLoneLineFeeds = true;
+  TAnswers answers;
+  FindAnswers(answers);
+  WarnOfLoneLineFeeds(BaseFile, streams.Err);
+  WarnOfLoneLineFeeds(QueryFile, streams.Err);
+
+  if (!PrintAnswers(answers, streams.Out)) {
+    std::fprintf(streams.Err, "tablagen: standard output: writing failed\n");
+    return kErrDiskWrite;
+  }
+  return 0;
+}
