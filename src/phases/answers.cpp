@@ -20,11 +20,13 @@ char* Put(char* at, std::string_view text) {
 }  // namespace
 
 void FindAnswers(TAnswers& answers) {
+  answers.Reading = &BaseFile;
   OpenBaseElements();
   while (BaseElementLeft()) CountElement(answers.Table, ReadBaseElement());
   Close(BaseFile);
   CheckIO();
 
+  answers.Reading = &QueryFile;
   Reset(QueryFile);
   CheckIO();
   ReadLn(QueryFile);  // the query count
@@ -41,6 +43,7 @@ void FindAnswers(TAnswers& answers) {
   }
   Close(QueryFile);
   CheckIO();
+  answers.Reading = nullptr;
 }
 
 size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]) {

@@ -20,6 +20,8 @@ struct TAnswers {
   TKeyCounter Table;
   // One per key read from the query file, in its order: its entry in Table.
   std::vector<uint32_t> Queries;
+  // The file being read, or about to be opened: BaseFile, then QueryFile.
+  const TTextFile* Reading = nullptr;
 };
 
 // Reads BaseFile, then QueryFile (each bound to its name) and leaves both

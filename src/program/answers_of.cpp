@@ -13,28 +13,22 @@ namespace {
 
 // The run in progress, for the exit handler.
 struct TAnswersOfRun {
+  TAnswers Answers;
   FILE* Err = nullptr;
   TExitHandler NextHandler = nullptr;
 };
 TAnswersOfRun* gRun = nullptr;
 
-// The file a failure concerns: the one open, or the one about to be opened.
-// The base file is read first and has its read block once it was read.
-const TTextFile& FailedFile() {
-  if (QueryFile.Mode != TFileMode::Closed) return QueryFile;
-  if (BaseFile.Mode != TFileMode::Closed || !BaseFile.ReadBlock) return BaseFile;
-  return QueryFile;
-}
-
 // A failure while the files are read: a message naming the file and the
 // reason, then the end with kExitUnreadableFile; memory that runs out keeps
 // its own code.
 void AnswersOfExit(int code, std::string_view) {
-  if (code == kErrOutOfMemory) {
+  const TTextFile* file = gRun->Answers.Reading;
+  if (code == kErrOutOfMemory || file == nullptr) {
     std::fprintf(gRun->Err, "tablagen: %s\n", IOErrorMeaning(code));
   } else {
-    std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n",
-                 HostFileName(FailedFile()).c_str(), IOErrorMeaning(code));
+    std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n", HostFileName(*file).c_str(),
+                 IOErrorMeaning(code));
     code = kExitUnreadableFile;
   }
   std::fflush(gRun->Err);
@@ -92,7 +86,7 @@ int RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& stre
   AssignHost(BaseFile, options.BaseFile);
   AssignHost(QueryFile, options.QueryFile);
   BaseFile.WatchLoneLineFeeds = QueryFile.WatchLoneLineFeeds = true;
-  TAnswers answers;
+  TAnswers& answers = run.Answers;
   FindAnswers(answers);
   WarnOfLoneLineFeeds(BaseFile, streams.Err);
   WarnOfLoneLineFeeds(QueryFile, streams.Err);
