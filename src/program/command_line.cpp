@@ -44,7 +44,7 @@ const char kUsageText[] =
     "and the address and telephone number of the first of them, separated by TABs\n"
     "(the last two empty when the count is 0).\n"
     "\n"
-    "  --help               this text\n"
+    "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
     "Exit status: 0 done, 1 a name refused (nothing is created) or a file\n"
@@ -54,47 +54,31 @@ const char kUsageText[] =
 
 namespace {
 
-enum class TOptionId {
-  Help,
-  Version,
-  Base,
-  Elements,
-  Queries,
-  QueryCount,
-  Merged,
-  Answers,
-  AnswersOf,
-  Seed,
-  Clock,
-  Encoding,
-  Quiet
-};
-
-struct TOption {
-  std::string_view Name;  // without the leading "--"
-  TOptionId Id;
-  int Values;  // the arguments it takes: one may also come after "="
-};
-
 constexpr std::array<TOption, 13> kOptions = {{
-    {"help", TOptionId::Help, 0},
-    {"version", TOptionId::Version, 0},
-    {"base", TOptionId::Base, 1},
-    {"elements", TOptionId::Elements, 1},
-    {"queries", TOptionId::Queries, 1},
-    {"query-count", TOptionId::QueryCount, 1},
-    {"merged", TOptionId::Merged, 1},
-    {"answers", TOptionId::Answers, 1},
-    {"answers-of", TOptionId::AnswersOf, 2},
-    {"seed", TOptionId::Seed, 1},
-    {"clock", TOptionId::Clock, 0},
-    {"encoding", TOptionId::Encoding, 1},
-    {"quiet", TOptionId::Quiet, 0},
+    {"help", 'h', TOptionId::Help, 0},
+    {"version", 0, TOptionId::Version, 0},
+    {"base", 0, TOptionId::Base, 1},
+    {"elements", 0, TOptionId::Elements, 1},
+    {"queries", 0, TOptionId::Queries, 1},
+    {"query-count", 0, TOptionId::QueryCount, 1},
+    {"merged", 0, TOptionId::Merged, 1},
+    {"answers", 0, TOptionId::Answers, 1},
+    {"answers-of", 0, TOptionId::AnswersOf, 2},
+    {"seed", 0, TOptionId::Seed, 1},
+    {"clock", 0, TOptionId::Clock, 0},
+    {"encoding", 0, TOptionId::Encoding, 1},
+    {"quiet", 0, TOptionId::Quiet, 0},
 }};
 
 const TOption* FindOption(std::string_view name) {
   for (const TOption& option : kOptions)
     if (option.Name == name) return &option;
+  return nullptr;
+}
+
+const TOption* FindShortOption(char letter) {
+  for (const TOption& option : kOptions)
+    if (option.Short != 0 && option.Short == letter) return &option;
   return nullptr;
 }
 
@@ -128,6 +112,10 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
+std::span<const TOption> CommandLineOptions() {
+  return kOptions;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   if (args.empty()) return line;
@@ -137,21 +125,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+    std::string_view value;
+    bool hasValue = false;
+    const TOption* option = nullptr;
+    if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+      // The one-dash form: a single letter, its value (if any) the next argument.
+      option = FindShortOption(arg[1]);
+      if (option == nullptr) return UsageError("unknown option " + Quoted(arg));
+    } else if (arg.size() < 3 || arg.substr(0, 2) != "--") {
       if (arg == "--") return UsageError("unexpected '--'");
       return UsageError(arg.size() > 1 && arg[0] == '-' ? "unknown option " + Quoted(arg)
                                                         : "unexpected argument " + Quoted(arg));
+    } else {
+      std::string_view name = arg.substr(2);
+      if (size_t eq = name.find('='); eq != std::string_view::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        hasValue = true;
+      }
+      option = FindOption(name);
+      if (option == nullptr)
+        return UsageError("unknown option " + Quoted("--" + std::string(name)));
     }
-    std::string_view name = arg.substr(2);
-    std::string_view value;
-    bool hasValue = false;
-    if (size_t eq = name.find('='); eq != std::string_view::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      hasValue = true;
-    }
-    const TOption* option = FindOption(name);
-    if (option == nullptr) return UsageError("unknown option " + Quoted("--" + std::string(name)));
     std::string dashed = "--" + std::string(option->Name);
     if (option->Values == 0 && hasValue) return UsageError("option " + dashed + " takes no value");
     std::string_view second;
