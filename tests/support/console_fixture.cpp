@@ -9,6 +9,7 @@
 #include "platform/process/clock.h"
 #include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -18,6 +19,18 @@ void ThrowingExit(int code, std::string_view report) {
 
 }  // namespace
 
+void TTestConsole::TerminateAt(std::string_view bytes, int sig) {
+  TerminateBytes = bytes;
+  TerminateSignal = sig;
+}
+
+void TTestConsole::Written(std::string_view bytes, int) {
+  if (TerminateSignal != 0 && bytes == TerminateBytes) {
+    NoteTermination(TerminateSignal);
+    TerminateSignal = 0;
+  }
+}
+
 void ConsoleTest::SetUp() {
   OldFolder = std::filesystem::current_path();
   char tmpl[] = "/tmp/tablagen-test-XXXXXX";
@@ -25,6 +38,7 @@ void ConsoleTest::SetUp() {
   Folder = tmpl;
   std::filesystem::current_path(Folder);
   InOutRes = 0;
+  TerminationSignal = 0;
   SetExitHandler(ThrowingExit);
   StartConsole(&Keys, 25, 0x07);
   ResetKeyboardInput();
@@ -39,6 +53,7 @@ void ConsoleTest::TearDown() {
   SetErrorStopCleanup(nullptr);
   StartConsole(nullptr, 25, 0x07);
   InOutRes = 0;
+  TerminationSignal = 0;
 }
 
 TProgramExit ConsoleTest::ExpectExit(const std::function<void()>& fn) {

@@ -11,6 +11,8 @@
 #include <csignal>
 
 #include "platform/console/console.h"
+#include "platform/process/termination.h"
+#include "platform/terminal/terminal_restore.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ bool Recorded(int sig) {
     case SIGCONT:
       return TakeContinued();
     default:
-      return TerminateSignal() == sig;
+      return TerminationSignal == sig;
   }
 }
 
@@ -38,8 +40,7 @@ bool Recorded(int sig) {
 [[noreturn]] void WaitWithASignalInTheWindow(int sig) {
   int fds[2];
   if (pipe(fds) != 0) _exit(10);
-  termios none{};
-  InstallSignalHandlers(-1, none);
+  InstallSignalHandlers();
   TSignalsHeld held;
   if (Recorded(sig)) _exit(11);
   gRaised = sig;
@@ -92,8 +93,8 @@ TEST(TerminalSignalsDeathTest, InputEndAndHangUp) {
   if (pipe(terminal) != 0 || pipe(other) != 0) _exit(10);
   close(other[0]);
   if (theTerminal) close(terminal[0]);
-  termios none{};
-  InstallSignalHandlers(terminal[1], none);
+  KeepFoundTerminal(terminal[1], termios{});
+  InstallSignalHandlers();
   ssize_t written = write(theTerminal ? terminal[1] : other[1], "x", 1);
   (void)written;
   _exit(11);
