@@ -7,6 +7,7 @@
 #include "dialogue/run_state.h"
 #include "phases/base_elements.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ char* Put(char* at, std::string_view text) {
 void FindAnswers(TAnswers& answers) {
   answers.Reading = &BaseFile;
   OpenBaseElements();
-  while (BaseElementLeft()) CountElement(answers.Table, ReadBaseElement());
+  while (BaseElementLeft()) {
+    CheckTermination();
+    CountElement(answers.Table, ReadBaseElement());
+  }
   Close(BaseFile);
   CheckIO();
 
@@ -32,6 +36,7 @@ void FindAnswers(TAnswers& answers) {
   ReadLn(QueryFile);  // the query count
   CheckIO();
   for (;;) {
+    CheckTermination();
     bool atEnd = Eof(QueryFile);
     CheckIO();
     if (atEnd) break;
@@ -68,6 +73,7 @@ void WriteAnswers(const TAnswers& answers, TTextFile& file) {
   WriteLine(file, static_cast<long long>(answers.Queries.size()));
   CheckIO();
   for (size_t q = 0; q < answers.Queries.size(); ++q) {
+    CheckTermination();
     char line[kAnswerLineMax];
     WriteLine(file, std::string_view(line, AnswerLine(answers, q, line)));
     CheckIO();
