@@ -10,7 +10,8 @@
 //              written in 128-byte blocks;
 //   whole run: the four phases together beside the sum of the four limits;
 //   scripted:  the same answers as a scripted run from the command line,
-//              beside the four phases driven here (its files must be theirs).
+//              each of its steps beside the same phase driven here, and the
+//              whole run beside the four phases (its files must be theirs).
 // Every figure is given as min / median / max over the runs, and so is the
 // ratio of each run's phase time to its limit.
 // Usage: phases_bench [-r RUNS] [N ...]   (default 5 runs of 100000 655359
@@ -171,7 +172,18 @@ struct TRow {
   std::vector<double> Times, Limits;
 };
 
-enum { kBaseRow, kCheckRow, kQueryRow, kMergeRow, kWholeRow, kScriptedRow };
+enum {
+  kBaseRow,
+  kCheckRow,
+  kQueryRow,
+  kMergeRow,
+  kWholeRow,
+  kScriptedBaseRow,
+  kScriptedCheckRow,
+  kScriptedQueryRow,
+  kScriptedMergeRow,
+  kScriptedRow
+};
 
 std::vector<TRow> MakeRows() {
   return {
@@ -184,6 +196,10 @@ std::vector<TRow> MakeRows() {
        {}},
       {"merge", "both files read in 64 KiB blocks + merged bytes written", 1.2, {}, {}},
       {"whole run", "sum of the four limits", 1.3, {}, {}},
+      {"scripted: base data", "the phase driven here", 0, {}, {}},
+      {"scripted: key check", "the phase driven here", 0, {}, {}},
+      {"scripted: queries", "the phase driven here", 0, {}, {}},
+      {"scripted: merge", "the phase driven here", 0, {}, {}},
       {"scripted", "the four phases driven here", 0, {}, {}},
   };
 }
@@ -194,9 +210,19 @@ struct TRunInfo {
   bool ScriptedSame = true;  // the scripted run wrote the same files
 };
 
+// When each step of a scripted run began, and when the last one ended.
+struct TStepMarks {
+  std::vector<std::chrono::steady_clock::time_point> Times;
+};
+
+void MarkStep(void* context, const char*) {
+  static_cast<TStepMarks*>(context)->Times.push_back(std::chrono::steady_clock::now());
+}
+
 // The same answers as a scripted run from the command line; false when its
-// files are not those of the phases driven here.
-bool ScriptedRun(int n, double& seconds) {
+// files are not those of the phases driven here. steps[i] is the time of its
+// step i.
+bool ScriptedRun(int n, double& seconds, double (&steps)[4]) {
   TScriptedOptions options;
   options.BaseName = "s_alap";
   options.ElementCount = n;
@@ -206,9 +232,14 @@ bool ScriptedRun(int n, double& seconds) {
   options.MergedName = "s_egyben";
   TScriptedStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
+  TStepMarks marks;
+  streams.Watch = {MarkStep, &marks};
   int code = 0;
   seconds = Seconds([&] { code = RunScripted(options, streams); });
   std::fclose(streams.Out);
+  if (marks.Times.size() != 5) std::abort();  // four steps and their end
+  for (int i = 0; i < 4; ++i)
+    steps[i] = std::chrono::duration<double>(marks.Times[i + 1] - marks.Times[i]).count();
   bool same = code == 0 && FileBytes("s_alap.dat") == FileBytes("alap.dat") &&
               FileBytes("s_kereso.dat") == FileBytes("kereso.dat") &&
               FileBytes("s_egyben.dat") == FileBytes("egyben.dat");
@@ -219,7 +250,7 @@ bool ScriptedRun(int n, double& seconds) {
 TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
-  StartConsole(&keys, 25, 0x07);
+  StartConsole(&keys);
   ResetRunState();
   RandomState = 0;
   keys.Type("alap\r" + std::to_string(n) + "\rn");
@@ -246,7 +277,12 @@ TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   rows[kWholeRow].Limits.push_back(wholeLimit);
 
   double scripted = 0;
-  info.ScriptedSame = ScriptedRun(n, scripted);
+  double steps[4] = {};
+  info.ScriptedSame = ScriptedRun(n, scripted, steps);
+  for (int i = 0; i < 4; ++i) {
+    rows[kScriptedBaseRow + i].Times.push_back(steps[i]);
+    rows[kScriptedBaseRow + i].Limits.push_back(times[i]);
+  }
   rows[kScriptedRow].Times.push_back(scripted);
   rows[kScriptedRow].Limits.push_back(phases);
   return info;
@@ -281,15 +317,15 @@ double LoadAverage() {
 }
 
 void PrintRows(const std::vector<TRow>& rows) {
-  std::printf("  %-10s %-23s %-23s %-17s %-6s %s\n", "", "tablagen s", "limit s", "ratio", "goal",
+  std::printf("  %-19s %-23s %-23s %-17s %-6s %s\n", "", "tablagen s", "limit s", "ratio", "goal",
               "limit");
-  std::printf("  %-10s %-23s %-23s %-17s\n", "", "min    median max", "min    median max",
+  std::printf("  %-19s %-23s %-23s %-17s\n", "", "min    median max", "min    median max",
               "min  median max");
   for (const TRow& row : rows) {
     TSpread t = Spread(row.Times), l = Spread(row.Limits), r = Spread(Ratios(row));
     char goal[16] = "";
     if (row.Goal > 0) std::snprintf(goal, sizeof goal, "<= %.1f", row.Goal);
-    std::printf("  %-10s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   %-6s %s\n",
+    std::printf("  %-19s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   %-6s %s\n",
                 row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max,
                 goal, row.LimitName);
   }

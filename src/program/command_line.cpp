@@ -47,10 +47,11 @@ const char kUsageText[] =
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
-    "Exit status: 0 done, 1 a name refused (nothing is created) or a file\n"
-    "--answers-of cannot read, 2 a usage error, 255 break in the dialogue, 128+n a\n"
-    "signal, otherwise the run-time error's code (101 disk full, 106 a count that is\n"
-    "not a number, 2, 3, 4, 5, 8 from the operating system). See tablagen(1).\n";
+    "Exit status: 0 done, 1 a name refused or a file that cannot be made (nothing\n"
+    "is left) or a file --answers-of cannot read, 2 a usage error, 255 break in the\n"
+    "dialogue, 128+n a signal, otherwise the run-time error's code (101 disk full or\n"
+    "the report or answers not written, 106 a count that is not a number, 2, 3, 4,\n"
+    "5, 8 from the operating system). See tablagen(1).\n";
 
 namespace {
 

@@ -40,7 +40,7 @@ void ConsoleTest::SetUp() {
   InOutRes = 0;
   TerminationSignal = 0;
   SetExitHandler(ThrowingExit);
-  StartConsole(&Keys, 25, 0x07);
+  StartConsole(&Keys);
   ResetKeyboardInput();
 }
 
@@ -51,7 +51,7 @@ void ConsoleTest::TearDown() {
   SetExitHandler(nullptr);
   SetClock(nullptr);
   SetErrorStopCleanup(nullptr);
-  StartConsole(nullptr, 25, 0x07);
+  StartConsole(nullptr);
   InOutRes = 0;
   TerminationSignal = 0;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "platform/text/number_syntax.h"
@@ -32,9 +33,8 @@ TFileEncoding gFileEncoding = TFileEncoding::Cp852;
 int OpenErrorCode(const std::string& hostName, int err, bool creating) {
   if (err != ENOENT) return IOErrorFromErrno(err);
   if (creating) return kErrPathNotFound;
-  size_t slash = hostName.find_last_of('/');
-  if (slash == std::string::npos) return kErrFileNotFound;
-  std::string folder = slash == 0 ? "/" : hostName.substr(0, slash);
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrFileNotFound;
   return kErrPathNotFound;
@@ -61,24 +61,27 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     f.Mode = mode;
     return;
   }
+  bool creating = (flags & O_CREAT) != 0;
+  TIOOperation operation = creating ? TIOOperation::Creating : TIOOperation::Opening;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
-    SetIOError(kErrPathNotFound);
+    FailOn(f.Name, kErrPathNotFound, operation);
     return;
   }
-  bool creating = (flags & O_CREAT) != 0;
   if (creating) IgnoreFileSizeSignal();
   int fd = OpenHostFile(host, flags);
   if (fd < 0) {
-    SetIOError(OpenErrorCode(host, errno, creating));
+    int err = errno;
+    FailOn(f.Name, OpenErrorCode(host, err, creating), operation, err);
     return;
   }
   if (mode == TFileMode::Input) {
     // A folder opens for reading on the host, but it is not a file.
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
       close(fd);
-      SetIOError(kErrAccessDenied);
+      FailOn(f.Name, kErrAccessDenied, operation, err);
       return;
     }
     // Opened without waiting (a named pipe would wait for a writer); reads
@@ -129,9 +132,9 @@ void WriteBuffer(TTextFile& f) {
     n = write(f.Fd, bytes, want);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailOnErrno(f.Name, TIOOperation::Writing);
   } else if (static_cast<size_t>(n) < want) {
-    SetIOError(kErrDiskWrite);
+    FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
   }
 }
 
@@ -188,7 +191,7 @@ bool RefillBuffer(TTextFile& f) {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailOnErrno(f.Name, TIOOperation::Reading);
     return false;
   }
   // A pipe or a device may still give more after an empty read; a regular
@@ -260,14 +263,16 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Input) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput,
+         TIOOperation::Reading);
   return false;
 }
 
 bool ReadyForOutput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Output) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput,
+         TIOOperation::Writing);
   return false;
 }
 
@@ -322,11 +327,11 @@ void CreateNew(TTextFile& f) {
 
 void Close(TTextFile& f) {
   if (!IsOpen(f)) {
-    SetIOError(kErrFileNotOpen);
+    FailOn(f.Name, kErrFileNotOpen, TIOOperation::Closing);
     return;
   }
   if (f.Mode == TFileMode::Output) WriteBuffer(f);
-  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   ResetBuffer(f);
@@ -445,7 +450,7 @@ int32_t ReadInteger(TTextFile& f) {
   if (n == 0) return 0;  // the end of the input: no number, no error
   std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, n));
   if (!value) {
-    SetIOError(kErrNumberSyntax);
+    FailOn(f.Name, kErrNumberSyntax, TIOOperation::Reading);
     return 0;
   }
   return *value;

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/console/console.h"
+#include "platform/process/ending_signals.h"
 #include "platform/process/termination.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -44,21 +45,6 @@ void OnBrokenPipe(int sig) {
   }
   OnFatal(sig);
 }
-
-// The signals whose default action ends the process and that nothing else
-// handles. SIGXFSZ is left out: the file services ignore it and report the
-// file size limit as a failed write.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-constexpr int kEndingSignals[] = {
-    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
 
 bool IgnoredAtStart(int sig) {
   struct sigaction old {};
@@ -102,7 +88,7 @@ void InstallSignalHandlers() {
   // Faults end the process even when ignored; the others stay ignored when
   // the program was started with them ignored (as under nohup).
   for (int sig : kFaultSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
-  for (int sig : kEndingSignals)
+  for (int sig : kRequestSignals)
     if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
     if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
