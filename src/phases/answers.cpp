@@ -6,6 +6,7 @@
 
 #include "dialogue/run_state.h"
 #include "phases/base_elements.h"
+#include "phases/work_watch.h"
 #include "platform/process/io_result.h"
 #include "platform/process/termination.h"
 
@@ -26,6 +27,7 @@ void FindAnswers(TAnswers& answers) {
   while (BaseElementLeft()) {
     CheckTermination();
     CountElement(answers.Table, ReadBaseElement());
+    ReportAdvance(++answers.Elements);
   }
   Close(BaseFile);
   CheckIO();
@@ -45,6 +47,7 @@ void FindAnswers(TAnswers& answers) {
     CheckIO();
     size_t entry = FindKey(answers.Table, std::string_view(key, length));
     answers.Queries.push_back(static_cast<uint32_t>(entry));
+    ReportAdvance(answers.Elements + static_cast<int64_t>(answers.Queries.size()));
   }
   Close(QueryFile);
   CheckIO();
@@ -70,13 +73,15 @@ size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax
 }
 
 void WriteAnswers(const TAnswers& answers, TTextFile& file) {
-  WriteLine(file, static_cast<long long>(answers.Queries.size()));
+  int64_t keys = static_cast<int64_t>(answers.Queries.size());
+  WriteLine(file, keys);
   CheckIO();
   for (size_t q = 0; q < answers.Queries.size(); ++q) {
     CheckTermination();
     char line[kAnswerLineMax];
     WriteLine(file, std::string_view(line, AnswerLine(answers, q, line)));
     CheckIO();
+    ReportAdvance(answers.Elements + keys + static_cast<int64_t>(q) + 1);
   }
   Close(file);
   CheckIO();

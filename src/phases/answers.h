@@ -22,10 +22,12 @@ struct TAnswers {
   std::vector<uint32_t> Queries;
   // The file being read, or about to be opened: BaseFile, then QueryFile.
   const TTextFile* Reading = nullptr;
+  int64_t Elements = 0;  // read from the base file
 };
 
 // Reads BaseFile, then QueryFile (each bound to its name) and leaves both
-// closed.
+// closed. The progress hook is told the elements read, then the elements
+// and keys read.
 void FindAnswers(TAnswers& answers);
 
 // The longest answer line: the key, the count and the element's two fields,
@@ -36,5 +38,7 @@ inline constexpr size_t kAnswerLineMax = 3 * String40::kMax + 10 + 3;
 size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]);
 
 // Writes the answers into file, open for writing: the line M (the number of
-// keys read), then one line per key; then closes it.
+// keys read), then one line per key; then closes it. The progress hook goes
+// on from FindAnswers's count: the elements read, the keys read and the
+// answers written, N + 2M in all.
 void WriteAnswers(const TAnswers& answers, TTextFile& file);

@@ -1,5 +1,6 @@
 #include "program/answers_of.h"
 
+#include <cstring>
 #include <string>
 
 #include "dialogue/run_state.h"
@@ -19,20 +20,20 @@ struct TAnswersOfRun {
 };
 TAnswersOfRun* gRun = nullptr;
 
-// A failure while the files are read: a message naming the file and the
-// reason, then the end with kExitUnreadableFile; memory that runs out keeps
-// its own code.
-void AnswersOfExit(int code, std::string_view) {
+// A file that cannot be read: a message naming it and the host's reason,
+// then the end with kExitUnreadableFile. Any other failure (memory running
+// out) ends the run as the next handler ends it.
+void AnswersOfExit(int code, std::string_view report) {
   const TTextFile* file = gRun->Answers.Reading;
-  if (code == kErrOutOfMemory || file == nullptr) {
-    std::fprintf(gRun->Err, "tablagen: %s\n", IOErrorMeaning(code));
-  } else {
-    std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n", HostFileName(*file).c_str(),
-                 IOErrorMeaning(code));
-    code = kExitUnreadableFile;
-  }
+  if (file == nullptr || IOFailure.Operation == TIOOperation::Allocating)
+    return gRun->NextHandler(code, report);
+  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
+    report.remove_suffix(1);
+  std::string reason = IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(report);
+  std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n", HostFileName(*file).c_str(),
+               reason.c_str());
   std::fflush(gRun->Err);
-  gRun->NextHandler(code, {});
+  gRun->NextHandler(kExitUnreadableFile, {});
 }
 
 // Puts back what a run changes for the whole process.

@@ -154,14 +154,14 @@ TEST_F(AnswersOfTest, UnreadableFilesAreNamed) {
     std::string Base, Queries, Message;
   };
   const TCase kCases[] = {
-      {"nincs.dat", "jo.dat", "nincs.dat: cannot be read: file not found"},
-      {"jo.dat", "nincs.dat", "nincs.dat: cannot be read: file not found"},
-      {"jo", "jo.dat", "jo: cannot be read: file not found"},  // nothing appended
-      {"mappa", "jo.dat", "mappa: cannot be read: access denied"},
-      {"jo.dat", "mappa", "mappa: cannot be read: access denied"},
-      {"jo.dat/x", "jo.dat", "jo.dat/x: cannot be read: path not found"},
-      {"jo.dat", "nincs/x", "nincs/x: cannot be read: path not found"},
-      {"", "jo.dat", ": cannot be read: file not found"},
+      {"nincs.dat", "jo.dat", "nincs.dat: cannot be read: No such file or directory"},
+      {"jo.dat", "nincs.dat", "nincs.dat: cannot be read: No such file or directory"},
+      {"jo", "jo.dat", "jo: cannot be read: No such file or directory"},  // nothing appended
+      {"mappa", "jo.dat", "mappa: cannot be read: Is a directory"},
+      {"jo.dat", "mappa", "mappa: cannot be read: Is a directory"},
+      {"jo.dat/x", "jo.dat", "jo.dat/x: cannot be read: Not a directory"},
+      {"jo.dat", "nincs/x", "nincs/x: cannot be read: No such file or directory"},
+      {"", "jo.dat", ": cannot be read: No such file or directory"},
   };
   std::vector<std::string> before = FolderContent();
   for (const TCase& c : kCases) {

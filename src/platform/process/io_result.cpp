@@ -45,35 +45,6 @@ int IOResult() {
   return code;
 }
 
-const char* IOErrorMeaning(int code) {
-  switch (code) {
-    case kErrFileNotFound:
-      return "file not found";
-    case kErrPathNotFound:
-      return "path not found";
-    case kErrTooManyOpenFiles:
-      return "too many open files";
-    case kErrAccessDenied:
-      return "access denied";
-    case kErrOutOfMemory:
-      return "not enough memory";
-    case kErrReadPastEnd:
-      return "a record read came short";
-    case kErrDiskWrite:
-      return "disk full";
-    case kErrFileNotOpen:
-      return "file not open";
-    case kErrNotOpenForInput:
-      return "file not open for reading";
-    case kErrNotOpenForOutput:
-      return "file not open for writing";
-    case kErrNumberSyntax:
-      return "not a number";
-    default:
-      return "error";
-  }
-}
-
 int IOErrorFromErrno(int err) {
   switch (err) {
     case 0:

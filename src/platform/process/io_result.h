@@ -19,10 +19,6 @@ inline constexpr int kErrNotOpenForInput = 104;
 inline constexpr int kErrNotOpenForOutput = 105;
 inline constexpr int kErrNumberSyntax = 106;
 
-// What a code means, in a few words ("file not found"); "error" for a code
-// it does not know.
-const char* IOErrorMeaning(int code);
-
 // The pending error; reads and writes of text do nothing while it is not 0.
 extern int InOutRes;
 
