@@ -7,28 +7,20 @@
 // Usage: answers_bench [-r RUNS] [N M]   (default 5 runs of N = 655359,
 // M = 300000)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "program/answers_of.h"
 #include "program/scripted_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(const std::function<void()>& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A scripted run of n elements and m queries, its report thrown away;
 // with answers, also the answers file. Aborts when the run fails.
@@ -67,17 +59,6 @@ long long LinesOf(const char* name) {
   return std::count(std::istreambuf_iterator<char>(in), {}, '\n');
 }
 
-struct TSpread {
-  double Min, Median, Max;
-};
-
-TSpread Spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t k = v.size();
-  double median = k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-  return {v.front(), median, v.back()};
-}
-
 void PrintRow(const char* name, const std::vector<double>& times, const std::vector<double>& base) {
   std::vector<double> ratios;
   for (size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / base[i]);
@@ -89,16 +70,10 @@ void PrintRow(const char* name, const std::vector<double>& times, const std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else
-      counts.push_back(std::atoi(argv[i]));
-  }
-  int n = counts.size() >= 1 ? counts[0] : 655359;
-  int m = counts.size() >= 2 ? counts[1] : 300000;
+  TBenchArgs args = ParseBenchArgs(argc, argv);
+  int runs = args.Runs;
+  int n = args.Numbers.size() >= 1 ? args.Numbers[0] : 655359;
+  int m = args.Numbers.size() >= 2 ? args.Numbers[1] : 300000;
 
   char folder[] = "/tmp/tablagen-answers-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;

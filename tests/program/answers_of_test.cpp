@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/process/io_result.h"
+#include "support/captured_streams.h"
 #include "support/console_fixture.h"
 
 namespace fs = std::filesystem;
@@ -29,24 +29,17 @@ class AnswersOfTest : public ConsoleTest {
   static TAnswersOfResult Run(const std::string& base, const std::string& queries,
                               TFileEncoding encoding = TFileEncoding::Cp852, FILE* out = nullptr) {
     TAnswersOfResult result;
-    char* outBytes = nullptr;
-    char* errBytes = nullptr;
-    size_t outSize = 0, errSize = 0;
+    TCapturedStreams captured;
     TAnswersOfStreams streams;
-    streams.Out = out != nullptr ? out : open_memstream(&outBytes, &outSize);
-    streams.Err = open_memstream(&errBytes, &errSize);
+    streams.Out = out != nullptr ? out : captured.Out();
+    streams.Err = captured.Err();
     try {
       result.Code = RunAnswersOf({base, queries, encoding}, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
       InOutRes = 0;  // the process would end here
     }
-    if (out == nullptr) std::fclose(streams.Out);
-    std::fclose(streams.Err);
-    if (out == nullptr) result.Out.assign(outBytes, outSize);
-    result.Err.assign(errBytes, errSize);
-    std::free(outBytes);
-    std::free(errBytes);
+    captured.Finish(result.Out, result.Err);
     return result;
   }
 

@@ -24,6 +24,7 @@
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
+#include "support/captured_streams.h"
 #include "support/descriptors.h"
 #include "support/iconv_cp852.h"
 #include "support/known_files.h"
@@ -44,23 +45,16 @@ class ScriptedRunTest : public PhaseTest {
  protected:
   TScriptedResult RunScriptedCapturing(const TScriptedOptions& options) {
     TScriptedResult result;
-    char* outBytes = nullptr;
-    char* errBytes = nullptr;
-    size_t outSize = 0, errSize = 0;
+    TCapturedStreams captured;
     TScriptedStreams streams;
-    streams.Out = open_memstream(&outBytes, &outSize);
-    streams.Err = open_memstream(&errBytes, &errSize);
+    streams.Out = captured.Out();
+    streams.Err = captured.Err();
     try {
       result.Code = RunScripted(options, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
     }
-    std::fclose(streams.Out);
-    std::fclose(streams.Err);
-    result.Out.assign(outBytes, outSize);
-    result.Err.assign(errBytes, errSize);
-    std::free(outBytes);
-    std::free(errBytes);
+    captured.Finish(result.Out, result.Err);
     return result;
   }
 
