@@ -16,11 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TAnswersOfResult {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
+using TAnswersOfResult = TCapturedRun;
 
 class AnswersOfTest : public ConsoleTest {
  protected:

@@ -34,12 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a scripted run wrote on its two streams, and its exit code.
-struct TScriptedResult {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
+using TScriptedResult = TCapturedRun;
 
 class ScriptedRunTest : public PhaseTest {
  protected:

@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <string>
 
+// What a front end run inside a test gave: its exit code and what it wrote.
+struct TCapturedRun {
+  int Code = -1;
+  std::string Out;
+  std::string Err;
+};
+
 class TCapturedStreams {
  public:
   TCapturedStreams();
