@@ -101,7 +101,7 @@ TEST_F(AnswersOfTest, CraftedFiles) {
     SCOPED_TRACE(c.What);
     WriteFileBytes("alap.txt", c.Base);
     WriteFileBytes("kereso.txt", c.Queries);
-    TAnswersOfResult run = Run("alap.txt", c.Queries.empty() ? "kereso.txt" : "kereso.txt");
+    TAnswersOfResult run = Run("alap.txt", "kereso.txt");
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, c.Answers);
     EXPECT_EQ(run.Err, (c.BaseWarned ? LoneLineFeedWarning("alap.txt") : "") +
