@@ -221,13 +221,14 @@
       onAbort: (what) => failed(scripted.status, String(what)),
     }).then((module) => {
       const clock = form.querySelector('[name="start"]:checked').value === "clock";
+      const on = (name) => (field(name).checked ? 1 : 0);
       module.ccall("RunForm", null,
-        ["string", "string", "string", "string", "number", "string", "string", "number",
-          "string", "number"],
+        ["string", "string", "string", "string", "number", "string", "number", "string",
+          "string", "number", "string", "number"],
         [field("base").value, field("elements").value, field("queries").value,
-          field("query-count").value, field("merged-on").checked ? 1 : 0, field("merged").value,
-          field("seed").value, clock ? 1 : 0, field("encoding").value,
-          field("quiet").checked ? 1 : 0],
+          field("query-count").value, on("merged-on"), field("merged").value,
+          on("answers-on"), field("answers").value, field("seed").value, clock ? 1 : 0,
+          field("encoding").value, on("quiet")],
         { async: true });
     }, (error) => failed(scripted.status, String(error)));
   });

@@ -24,12 +24,13 @@ int main() {
   RunMainSequence();
 }
 
-// The form's fields as the command line would give them: merged and clock are
-// 0 or 1; an empty seed is the default one. The key check's report goes to
+// The form's fields as the command line would give them: merged, answers and
+// clock are 0 or 1; an empty seed is the default one. The key check's report goes to
 // standard output, the messages to standard error, as on the command line.
 extern "C" void RunForm(const char* base, const char* elements, const char* queries,
-                        const char* queryCount, int merged, const char* mergedName,
-                        const char* seed, int clock, const char* encoding, int quiet) {
+                        const char* queryCount, int merged, const char* mergedName, int answers,
+                        const char* answersName, const char* seed, int clock, const char* encoding,
+                        int quiet) {
   PrepareProcess();
   StartWebRun();
   // Its run-time errors are reported as the command reports them.
@@ -38,6 +39,7 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
                                    "--queries",  queries, "--query-count", queryCount,
                                    "--encoding", encoding};
   if (merged) args.insert(args.end(), {"--merged", mergedName});
+  if (answers) args.insert(args.end(), {"--answers", answersName});
   if (clock)
     args.push_back("--clock");
   else if (*seed != '\0')

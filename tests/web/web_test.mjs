@@ -289,15 +289,18 @@ async function runForm(page, fields) {
   return { code, report: await page.$eval("#report", (e) => e.textContent) };
 }
 
-test("the form writes the command line's files and report (seed, UTF-8)", async () => {
+test("the form writes the command line's files and report (seed, UTF-8, answers)", async () => {
   const { page, errors } = await openPage(session);
   const { code, report } = await runForm(page, {
     base: "alap", elements: "3000", queries: "kereso", "query-count": "200",
-    "merged-on": true, merged: "egyben", start: "seed", seed: "12345", encoding: "utf-8",
+    "merged-on": true, merged: "egyben", "answers-on": true, answers: "valasz",
+    start: "seed", seed: "12345", encoding: "utf-8",
   });
   assert.equal(code, "0");
   const native = nativeRun(["--base", "alap", "--elements", "3000", "--queries", "kereso",
-    "--query-count", "200", "--merged", "egyben", "--seed", "12345", "--encoding", "utf-8"]);
+    "--query-count", "200", "--merged", "egyben", "--answers", "valasz", "--seed", "12345",
+    "--encoding", "utf-8"]);
+  assert.equal(native.files.length, 4);
   assert.deepEqual(byName(await offeredFiles(page, "#form-files")), byName(native.files));
   assert.equal(report, native.stdout.replace(/\n$/, ""));
   assert.match(report, /Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/);
