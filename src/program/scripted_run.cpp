@@ -279,6 +279,7 @@ struct TRestore {
   ~TRestore() {
     ClearProgressLine();
     SetFileEncoding(TFileEncoding::Cp852);
+    SetWriteBlocks(TWriteBlocks::LargeReserved);
     SetExitHandler(Handler);
     StartConsole(nullptr, 25, 0x07);  // the run's console is gone
     gRun = nullptr;
@@ -305,6 +306,9 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   gRun = &run;
   SetExitHandler(ScriptedExit);
   SetFileEncoding(options.Encoding);
+  // Nothing looks at the files before the run ends: no stop needs to find
+  // them as one write a block leaves them.
+  SetWriteBlocks(TWriteBlocks::Large);
 
   TAnswerConsole& console = run.Console;
   console.Out = streams.Out;

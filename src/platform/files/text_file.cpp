@@ -26,6 +26,7 @@ constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
 
 TFileEncoding gFileEncoding = TFileEncoding::Cp852;
+TWriteBlocks gWriteBlocks = TWriteBlocks::LargeReserved;
 
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
@@ -85,6 +86,7 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   }
   f.Fd = fd;
   f.Mode = mode;
+  if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, gWriteBlocks);
 }
 
 // The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
@@ -110,7 +112,8 @@ size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
   return out;
 }
 
-// Writes the buffered bytes in one write(); fewer bytes written is a full disk.
+// Hands the buffered bytes to the disk as one block; fewer bytes written is a
+// full disk.
 void WriteBuffer(TTextFile& f) {
   if (f.BufPos == 0) return;
   size_t want = static_cast<size_t>(f.BufPos);
@@ -122,15 +125,7 @@ void WriteBuffer(TTextFile& f) {
     want = EncodeUtf8Block(f.Buf, want, utf8);
     bytes = utf8;
   }
-  ssize_t n;
-  do {
-    n = write(f.Fd, bytes, want);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
-  } else if (static_cast<size_t>(n) < want) {
-    SetIOError(kErrDiskWrite);
-  }
+  SetIOError(PutBlock(f.Blocks, bytes, want));
 }
 
 // The bytes a read takes from: the read block of a disk file, the 128-byte
@@ -274,7 +269,12 @@ void SetFileEncoding(TFileEncoding encoding) {
   gFileEncoding = encoding;
 }
 
+void SetWriteBlocks(TWriteBlocks blocks) {
+  gWriteBlocks = blocks;
+}
+
 TTextFile::~TTextFile() {
+  DropBlocks(Blocks);
   if (Fd >= 0) close(Fd);
 }
 
@@ -299,7 +299,10 @@ void Close(TTextFile& f) {
     SetIOError(kErrFileNotOpen);
     return;
   }
-  if (f.Mode == TFileMode::Output) WriteBuffer(f);
+  if (f.Mode == TFileMode::Output) {
+    WriteBuffer(f);
+    SetIOError(FinishBlocks(f.Blocks));
+  }
   if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
   f.Fd = -1;
   f.Mode = TFileMode::Closed;

@@ -1,7 +1,8 @@
 // Text files: bound to a name, lines ended by CR LF. A disk file is written
 // through a 128-byte buffer (it receives its bytes in 128-byte blocks and at
-// close) and read in blocks of 64 KiB; device input comes through the
-// 128-byte buffer as its refill hands it over. Every failure becomes the pending error of
+// close, and each block goes on to the disk as block_writer.h says) and read
+// in blocks of 64 KiB; device input comes through the 128-byte buffer as its
+// refill hands it over. Every failure becomes the pending error of
 // io_result.h, and while an error is pending text reads and writes do
 // nothing (a read gives the empty text or 0, the end test gives true).
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/block_writer.h"
 #include "platform/files/bound_name.h"
 #include "platform/text/string40.h"
 
@@ -35,11 +37,12 @@ struct TTextFile {
   // Device input (the keyboard): refills Buf when it is used up and returns
   // false when no more input can come. Disk files leave it null.
   bool (*Refill)(TTextFile&) = nullptr;
+  TBlockWriter Blocks;  // where the written blocks go, while open for writing
 
   TTextFile() = default;
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
-  // Releases the descriptor without writing out the buffer.
+  // Releases the descriptor without writing out the buffer or the blocks held.
   ~TTextFile();
 };
 
@@ -49,6 +52,10 @@ struct TTextFile {
 // keyboard is not a disk file.
 enum class TFileEncoding : uint8_t { Cp852, Utf8 };
 void SetFileEncoding(TFileEncoding encoding);
+// How the files opened for writing from now on take their blocks to the disk
+// (block_writer.h): LargeReserved unless set, which leaves at every stop what
+// one write a block would leave; a scripted run sets Large.
+void SetWriteBlocks(TWriteBlocks blocks);
 
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);

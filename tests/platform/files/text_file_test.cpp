@@ -32,7 +32,9 @@ long long FileSize(const std::string& name) {
 
 // ---- Writing ----
 
+// The 128-byte writer: each block goes to the disk as it fills.
 TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
+  SetWriteBlocks(TWriteBlocks::Small);
   struct TCase {
     int Bytes;
     long long OnDiskBeforeClose;
@@ -66,6 +68,7 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
 TEST_F(TextFileTest, LinesOfEveryLengthAtEveryBufferPosition) {
   // Lines of 0 to 300 bytes, each a different pattern, so that each length
   // is copied, and the buffer filled, at many places in the buffer.
+  SetWriteBlocks(TWriteBlocks::Small);
   for (int step : {1, 3, 7}) {
     TTextFile f;
     Assign(f, "lengths.dat");
