@@ -229,6 +229,51 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
   return LineRunInWords(bytes, n);
 }
 
+// How many of the n bytes at `at` are whole lines of at most maxLen bytes,
+// each ended by CR LF, with no Ctrl-Z among them: found 64 bytes at a time,
+// the CR, LF and Ctrl-Z of each 64 as bit masks, up to the first 64 bytes
+// where something is not so (the caller looks at the rest a line at a time).
+// Each 64 is followed by at least one byte read, for the LF after a CR in
+// its last place.
+size_t WholeLinesInChunks(const unsigned char* at, size_t n, size_t maxLen) {
+#if defined(__SSE2__)
+  if (maxLen < 64) return 0;  // two line ends in one 64 may then be too far apart
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  size_t whole = 0;  // where the line after the last whole one starts
+  for (size_t p = 0; p + 64 < n; p += 64) {
+    uint64_t crs = 0, lfs = 0, ctrlZs = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p + 16 * k));
+      auto mask = [&](__m128i byte) {
+        return static_cast<uint64_t>(
+                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, byte))))
+               << (16 * k);
+      };
+      crs |= mask(cr);
+      lfs |= mask(lf);
+      ctrlZs |= mask(ctrlZ);
+    }
+    bool lastCrHasLf = (crs >> 63) == 0 || at[p + 64] == kLF;
+    // Every CR but one in the last place has its LF in the next place.
+    bool crlf = ((crs << 1) & ~lfs) == 0 && lastCrHasLf;
+    if (ctrlZs != 0 || !crlf) break;
+    if (crs == 0) continue;
+    // The first line ending here may be too long to be read whole; the
+    // others are shorter than 64 bytes.
+    if (p + static_cast<size_t>(__builtin_ctzll(crs)) - whole > maxLen) break;
+    whole = p + 63 - static_cast<size_t>(__builtin_clzll(crs)) + 2;
+  }
+  return whole;
+#else
+  (void)at;
+  (void)n;
+  (void)maxLen;
+  return 0;
+#endif
+}
+
 // True when a read may go on; sets 103 or 104 otherwise.
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
@@ -370,6 +415,22 @@ size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
   size_t taken = ReadText(f, out, maxLen);
   ReadLn(f);
   return taken;
+}
+
+void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen) {
+  if (InOutRes != 0 || from.Mode != TFileMode::Input || from.Refill != nullptr ||
+      to.Mode != TFileMode::Output)
+    return;
+  const unsigned char* at = InputBytes(from) + from.BufPos;
+  size_t have = static_cast<size_t>(from.BufEnd - from.BufPos);
+  size_t whole = WholeLinesInChunks(at, have, maxLen);  // bytes of the whole lines found so far
+  for (;;) {
+    size_t cr = whole + LineRun(from, at + whole, have - whole);
+    if (cr + 1 >= have || at[cr] != kCR || at[cr + 1] != kLF || cr - whole > maxLen) break;
+    whole = cr + 2;
+  }
+  PutBytes(to, reinterpret_cast<const char*>(at), whole);
+  from.BufPos += static_cast<int>(whole);
 }
 
 String40 ReadString40(TTextFile& f) {

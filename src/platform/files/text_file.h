@@ -82,6 +82,15 @@ size_t ReadText(TTextFile& f, char* out, size_t maxLen);
 // A read of a text of at most maxLen bytes and the skip to the next line
 // after it, as one statement: ReadText, then ReadLn.
 size_t ReadLine(TTextFile& f, char* out, size_t maxLen);
+// Copies to `to` the lines that from's read block holds whole, exactly as
+// repeating the statements "the end test, ReadLine(maxLen), WriteLine" would:
+// each line of at most maxLen bytes ended by CR LF, up to the first that is
+// not (the last one cut by the block's end, a longer one, a Ctrl-Z, a CR
+// without its LF), where the copy stops for those statements to go on. For
+// those lines the end test is false and the read takes from the block, so
+// the only failure there can be is a write's, as the line write would meet
+// it. Does nothing while an error is pending, or for device input.
+void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen);
 String40 ReadString40(TTextFile& f);
 std::string ReadText255(TTextFile& f);
 // Consumes everything up to and including the next CR and an LF right after

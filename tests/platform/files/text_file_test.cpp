@@ -23,6 +23,7 @@ class TextFileTest : public ConsoleTest {
   // Each case's bytes as a file, read from its start by the case's operations.
   template <size_t N>
   static void ExpectReadCases(const TReadCase (&cases)[N]);
+  static std::string CopiedLines(const std::string& name, size_t maxLen, bool wholeLines);
 };
 
 long long FileSize(const std::string& name) {
@@ -481,6 +482,76 @@ TEST_F(TextFileTest, ReadLineIsTheReadAndTheSkip) {
       std::string what = bytes.substr(0, 20) + "... (" + std::to_string(bytes.size()) +
                          " bytes), at most " + std::to_string(maxLen);
       EXPECT_EQ(LinesOf("lines.dat", maxLen, true), LinesOf("lines.dat", maxLen, false)) << what;
+    }
+    EXPECT_EQ(IOResult(), 0);
+  }
+}
+
+// The merge's copy of a file: each line while not at the end, read with at
+// most maxLen bytes and written; with wholeLines, the lines the read block
+// holds whole copied in one call after each line.
+std::string TextFileTest::CopiedLines(const std::string& name, size_t maxLen, bool wholeLines) {
+  TTextFile from, to;
+  Assign(from, name);
+  Reset(from);
+  std::filesystem::remove("copy.dat");
+  Assign(to, "copy.dat");
+  CreateNew(to);
+  while (!Eof(from)) {
+    char text[255];
+    size_t n = ReadLine(from, text, maxLen);
+    WriteLine(to, std::string_view(text, n));
+    if (wholeLines) CopyWholeLines(from, to, maxLen);
+  }
+  Close(from);
+  Close(to);
+  return ReadFile("copy.dat");
+}
+
+TEST_F(TextFileTest, CopyingWholeLinesIsTheLineByLineCopy) {
+  // The whole lines are found 64 bytes at a time: line ends in the last
+  // place of a 64 and across it, a Ctrl-Z or a lone CR in any place, lines
+  // of 255 and 256 bytes across several 64s; then the same across the end
+  // of the read block, and files of random lines of every kind.
+  std::vector<std::string> inputs;
+  for (const TReadCase& c : kReadCases) inputs.push_back(c.Bytes);
+  for (const TReadCase& c : kBlockBoundaryCases) inputs.push_back(c.Bytes);
+  std::string lines;
+  for (int length = 0; length <= 70; ++length) lines += Letters(length) + "\r\n";
+  lines += Letters(255) + "\r\n" + Letters(256) + "\r\n" + Letters(20) + "\r\n";
+  for (size_t at = 0; at < 200; at += 7) {
+    std::string cut = lines;
+    inputs.push_back(cut.insert(at, "\x1a"));
+    cut = lines;
+    inputs.push_back(cut.insert(at, "\r"));
+    cut = lines;
+    inputs.push_back(cut.insert(at, "\n"));
+  }
+  inputs.push_back(lines + "last");
+  inputs.push_back(lines + "\r");
+  for (int before = 0; before < 80; before += 3) inputs.push_back(Filler(before) + lines);
+  uint32_t state = 12345;
+  auto draw = [&](uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  const char kKinds[] = "\r\n\x1a";
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    size_t size = draw(3 * TTextFile::kReadBlockSize);
+    while (bytes.size() < size) {
+      bytes += Letters(static_cast<int>(draw(60))) + "\r\n";
+      if (draw(500) == 0) bytes += kKinds[draw(3)];  // now and then something else
+    }
+    inputs.push_back(bytes);
+  }
+  for (const std::string& bytes : inputs) {
+    WriteFileBytes("lines.dat", bytes);
+    for (size_t maxLen : {size_t{40}, size_t{255}}) {
+      std::string what = bytes.substr(0, 20) + "... (" + std::to_string(bytes.size()) +
+                         " bytes), at most " + std::to_string(maxLen);
+      EXPECT_EQ(CopiedLines("lines.dat", maxLen, true), CopiedLines("lines.dat", maxLen, false))
+          << what;
     }
     EXPECT_EQ(IOResult(), 0);
   }
