@@ -8,9 +8,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <string>
-
-#include "support/descriptors.h"
 
 namespace {
 
@@ -43,33 +40,20 @@ long long ExtentBytesPastEnd(int fd, long long size, long long block) {
   }
 }
 
-long long BlocksOf(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) : -1;
-}
-
 }  // namespace
 
 long long SpacePastEnd(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return -1;
+  long long past = -1;
+  if (fstat(fd, &st) == 0) {
+    past = ExtentBytesPastEnd(fd, st.st_size, st.st_blksize);
+    if (past < 0) {
+      long long block = st.st_blksize;
+      past = static_cast<long long>(st.st_blocks) * 512 - (st.st_size + block - 1) / block * block;
+    }
   }
-  long long past = ExtentBytesPastEnd(fd, st.st_size, st.st_blksize);
-  std::string bytes = past < 0 ? ReadAll(fd) : std::string();
   close(fd);
-  if (past >= 0) return past;
-
-  std::string copy = path + ".copy";
-  int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) return -1;
-  bool written = write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  close(out);
-  long long copyBlocks = BlocksOf(copy);
-  unlink(copy.c_str());
-  if (!written || copyBlocks < 0) return -1;
-  return (BlocksOf(path) - copyBlocks) * 512;
+  return past;
 }

@@ -6,6 +6,7 @@
 
 // Bytes of the file's blocks that lie past its last block of data. Where the
 // file system lists a file's extents (ext4, xfs, btrfs) they are counted;
-// elsewhere (tmpfs) the space the file takes is set against that of a copy of
-// its bytes written in one write. -1 when the file cannot be looked at.
+// elsewhere (tmpfs) the space the file takes is set against its size rounded
+// up to whole blocks (a file without holes). -1 when the file cannot be
+// looked at.
 long long SpacePastEnd(const std::string& path);
