@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,22 +128,46 @@ std::string RunFolder(const fs::path& root, int trial, int writer) {
   return (root / ("run-" + std::to_string(trial) + "-" + std::to_string(writer))).string();
 }
 
+enum class TDisk { Tmpfs, Ext4 };
+
+// Mounts a fresh, empty disk of the given size on folder; false when none
+// can be had here.
+bool MountDisk(TDisk disk, const std::string& folder, long long bytes) {
+  if (disk == TDisk::Tmpfs)
+    return mount("tablagen", folder.c_str(), "tmpfs", 0,
+                 ("size=" + std::to_string(bytes)).c_str()) == 0;
+  std::string image = folder + ".img";
+  if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
+  std::ofstream(image, std::ios::binary).close();
+  if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return false;
+  std::string mkfs = "PATH=$PATH:/usr/sbin:/sbin mkfs.ext4 -q -F -b 4096 -O ^has_journal " + image +
+                     " >/dev/null 2>&1";
+  std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
+  return std::system(mkfs.c_str()) == 0 && std::system(mountLoop.c_str()) == 0;
+}
+
 // Runs every stop with each writer; what each run leaves goes to root:
-// its files to its run folder, how it ended to the folder's ".end" file.
-void RunAll(const fs::path& root, const std::vector<TStop>& stops, int noteFd) {
-  bool disks = EnterPrivateMountNamespace().empty();
-  if (!disks) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
-  const TWriteBlocks writers[] = {TWriteBlocks::Small, TWriteBlocks::LargeReserved};
+// its files to its run folder, how it ended to the folder's ".end" file. A
+// full-disk stop runs on a fresh disk of the kind given, or not at all where
+// there is none (noted).
+void RunAll(const fs::path& root, const std::vector<TStop>& stops,
+            const std::vector<TWriteBlocks>& writers, TDisk diskKind, int noteFd) {
+  bool namespaced = EnterPrivateMountNamespace().empty();
+  bool noted = false;
   for (size_t t = 0; t < stops.size(); ++t) {
     const TStop& stop = stops[t];
-    if (stop.Kind == TStopKind::FullDisk && !disks) continue;
-    for (int w = 0; w < 2; ++w) {
-      std::string folder = RunFolder(root, static_cast<int>(t), w);
+    for (size_t w = 0; w < writers.size(); ++w) {
+      std::string folder = RunFolder(root, static_cast<int>(t), static_cast<int>(w));
       std::string disk = folder + ".disk";
       fs::create_directory(disk);
-      bool mounted = stop.Kind == TStopKind::FullDisk &&
-                     mount("tablagen", disk.c_str(), "tmpfs", 0,
-                           ("size=" + std::to_string(stop.At)).c_str()) == 0;
+      bool full = stop.Kind == TStopKind::FullDisk;
+      bool mounted = full && namespaced && MountDisk(diskKind, disk, stop.At);
+      if (full && !mounted) {
+        if (!noted) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
+        noted = true;
+        fs::remove_all(disk);
+        continue;
+      }
       int end[2];
       if (pipe(end) != 0) return;
       pid_t pid = fork();
@@ -159,6 +184,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops, int noteFd) {
                 std::to_string(child.Signal) + "\n";
       fs::create_directory(folder);
       for (const fs::directory_entry& e : fs::directory_iterator(disk)) {
+        if (e.path().filename() == "lost+found") continue;
         ending += "space past the end of " + e.path().filename().string() + ": " +
                   std::to_string(SpacePastEnd(e.path().string())) + "\n";
         fs::copy_file(e.path(), folder / e.path().filename());
@@ -166,6 +192,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops, int noteFd) {
       std::ofstream(folder + ".end", std::ios::binary) << ending;
       if (mounted) umount(disk.c_str());
       fs::remove_all(disk);
+      fs::remove(disk + ".img");
     }
   }
 }
@@ -266,7 +293,9 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
   std::mt19937 random(seed);
   std::vector<TStop> stops = DrawStops(random, sizes);
 
-  TChildEnd all = RunChild([&](int noteFd) { RunAll(Folder, stops, noteFd); });
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
+  });
   ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
   if (!all.Note.empty()) std::printf("%s", all.Note.c_str());
 
@@ -298,6 +327,43 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
               static_cast<std::ptrdiff_t>(names.size()));
   }
   EXPECT_GE(ran, 3 * kTrialsOfEachKind);
+}
+
+// On ext4 a reservation that fails may keep part of the space it asked for,
+// and ext4 counts the space of blocks reserved ahead and that of blocks
+// written one at a time differently, so there a full disk may come a disk
+// block sooner or later than block by block (not compared here). What every
+// stop must still leave: each file the beginning of the whole run's, in whole
+// 128-byte blocks, and no space reserved past its end.
+TEST_F(MainSequenceStopsTest, OnFullExt4DisksNoSpaceStaysReserved) {
+  WholeRun(TFileEncoding::Cp852);
+  std::vector<TStop> stops;
+  for (long long kib = 256; kib <= 448; kib += 8)
+    stops.push_back({TStopKind::FullDisk, kib * 1024, TFileEncoding::Cp852});
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::LargeReserved}, TDisk::Ext4, noteFd);
+  });
+  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
+  if (!all.Note.empty())
+    GTEST_SKIP() << "no ext4 image can be mounted here (mkfs.ext4, loop devices)";
+  for (size_t t = 0; t < stops.size(); ++t) {
+    SCOPED_TRACE(Describe(stops[t]));
+    std::string folder = RunFolder(Folder, static_cast<int>(t), 0);
+    std::string ending = ReadFile(folder + ".end");
+    std::string code = ending.substr(0, ending.find('\n'));
+    EXPECT_TRUE(code == "code 101" || code == "code 0") << code;
+    for (size_t at = 0; (at = ending.find("space past the end", at)) != std::string::npos; ++at)
+      EXPECT_EQ(ending.substr(ending.find(": ", at), 3), ": 0") << ending.substr(at, 60);
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+      std::string name = e.path().filename().string();
+      std::string left = ReadFile(e.path().string());
+      std::string whole = ReadFile((Folder / "whole" / name).string());
+      EXPECT_TRUE(left.size() == whole.size() || left.size() % 128 == 0)
+          << name << ": " << left.size();
+      EXPECT_TRUE(whole.compare(0, left.size(), left) == 0)
+          << name << " is not the whole run's beginning";
+    }
+  }
 }
 
 }  // namespace

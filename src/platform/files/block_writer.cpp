@@ -97,15 +97,19 @@ bool Reserve(TBlockWriter& w, off_t end) {
   (void)end;
   return false;  // not reached: nothing is reserved in memory
 #else
-  off_t to = w.ReservedEnd + static_cast<off_t>(TBlockWriter::kLargeBlock);
+  off_t from = w.ReservedEnd;
+  off_t to = from + static_cast<off_t>(TBlockWriter::kLargeBlock);
   if (to > w.SizeLimit) to = w.SizeLimit;
   if (to < end) return false;
+  // A reservation that fails may still have taken part of the space (ext4
+  // keeps what it found before the disk was full): it counts as reserved,
+  // to be given back, though not as sure to be taken.
+  w.ReservedEnd = to;
   int r;
   do {
-    r = fallocate(w.Fd, FALLOC_FL_KEEP_SIZE, w.ReservedEnd, to - w.ReservedEnd);
+    r = fallocate(w.Fd, FALLOC_FL_KEEP_SIZE, from, to - from);
   } while (r != 0 && errno == EINTR);
   if (r != 0) return false;
-  w.ReservedEnd = to;
   w.SafeEnd = to;
   return true;
 #endif

@@ -38,7 +38,7 @@ struct TBlockWriter {
   size_t HeldLen = 0;
   off_t Written = 0;      // the file's offset after the bytes written so far
   off_t SafeEnd = 0;      // blocks held up to this offset are sure to be taken
-  off_t ReservedEnd = 0;  // space reserved up to here (Written when none)
+  off_t ReservedEnd = 0;  // space may be reserved up to here (Written when none)
   off_t SizeLimit = 0;    // the file size limit, as at the open
   // The open writers, for a stop.
   TBlockWriter* Prev = nullptr;
