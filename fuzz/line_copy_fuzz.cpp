@@ -16,6 +16,7 @@
 
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "support/merge_copy.h"
 
 namespace {
 
@@ -64,12 +65,7 @@ std::string Copy(size_t maxLen, bool wholeLines, bool filler) {
   CreateNew(to);
   Require(IOResult() == 0, "the files open");
   if (filler) ReadLn(from);
-  while (!Eof(from)) {
-    char text[255];
-    size_t n = ReadLine(from, text, maxLen);
-    WriteLine(to, std::string_view(text, n));
-    if (wholeLines) CopyWholeLines(from, to, maxLen);
-  }
+  CopyAsTheMergeDoes(from, to, maxLen, wholeLines);
   Close(from);
   Close(to);
   Require(IOResult() == 0, "the copy gives no error");

@@ -13,6 +13,7 @@
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "support/console_fixture.h"
+#include "support/merge_copy.h"
 
 namespace {
 
@@ -487,9 +488,7 @@ TEST_F(TextFileTest, ReadLineIsTheReadAndTheSkip) {
   }
 }
 
-// The merge's copy of a file: each line while not at the end, read with at
-// most maxLen bytes and written; with wholeLines, the lines the read block
-// holds whole copied in one call after each line.
+// The merge's copy of the file, into copy.dat.
 std::string TextFileTest::CopiedLines(const std::string& name, size_t maxLen, bool wholeLines) {
   TTextFile from, to;
   Assign(from, name);
@@ -497,12 +496,7 @@ std::string TextFileTest::CopiedLines(const std::string& name, size_t maxLen, bo
   std::filesystem::remove("copy.dat");
   Assign(to, "copy.dat");
   CreateNew(to);
-  while (!Eof(from)) {
-    char text[255];
-    size_t n = ReadLine(from, text, maxLen);
-    WriteLine(to, std::string_view(text, n));
-    if (wholeLines) CopyWholeLines(from, to, maxLen);
-  }
+  CopyAsTheMergeDoes(from, to, maxLen, wholeLines);
   Close(from);
   Close(to);
   return ReadFile("copy.dat");
