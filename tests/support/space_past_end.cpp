@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -21,7 +22,8 @@ long long ExtentBytesPastEnd(int fd, long long size, long long block) {
   long long past = 0;
   unsigned long long from = 0;
   for (;;) {
-    auto* map = new (buf.get()) fiemap{};
+    std::memset(buf.get(), 0, bytes);
+    auto* map = reinterpret_cast<fiemap*>(buf.get());  // an implicit-lifetime C struct
     map->fm_start = from;
     map->fm_length = ~0ull - from;
     map->fm_extent_count = kExtentsAtATime;

@@ -514,12 +514,11 @@ TEST_F(TextFileTest, CopyingWholeLinesIsTheLineByLineCopy) {
   for (int length = 0; length <= 70; ++length) lines += Letters(length) + "\r\n";
   lines += Letters(255) + "\r\n" + Letters(256) + "\r\n" + Letters(20) + "\r\n";
   for (size_t at = 0; at < 200; at += 7) {
-    std::string cut = lines;
-    inputs.push_back(cut.insert(at, "\x1a"));
-    cut = lines;
-    inputs.push_back(cut.insert(at, "\r"));
-    cut = lines;
-    inputs.push_back(cut.insert(at, "\n"));
+    for (char byte : {'\x1a', '\r', '\n'}) {
+      std::string cut = lines.substr(0, at);
+      cut.push_back(byte);
+      inputs.push_back(cut.append(lines, at));
+    }
   }
   inputs.push_back(lines + "last");
   inputs.push_back(lines + "\r");
