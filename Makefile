@@ -26,28 +26,29 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, and a short run of every fuzzer over its kept
-# corpus. Each step runs and reports even when an earlier one failed.
+# corpus. A step joins `make test` by its name here. Each runs, with its whole
+# output in build-logs/STEP.log, even when an earlier one failed; `make test`
+# shows of each its time, counts, skipped tests and failing part.
+TEST_STEPS = unit-e2e sanitize fuzz
+
 test: packages
-	@failed=; for step in unit-e2e sanitize fuzz; do \
-	  echo "==== make $$step"; \
-	  $(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0) $$step || failed="$$failed $$step"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "==== make test: failed:$$failed"; exit 1; fi; \
-	echo "==== make test: unit-e2e, sanitize and fuzz passed"
+	@sh scripts/test_steps.sh build-logs \
+	  "$(MAKE) NO_APT=1 JOBS=$(jobs) NOISE_SEEDS=$(if $(filter command,$(origin NOISE_SEEDS)),$(NOISE_SEEDS),0)" \
+	  $(TEST_STEPS)
 
 unit-e2e: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs)
-	@sh scripts/ctest.sh build-test $(jobs)
+	@sh scripts/ctest.sh build-test $(jobs) unit-e2e
 
 sanitize: packages
 	@cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
 	@$(cmake_build) build-asan -j $(jobs)
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sh scripts/ctest.sh build-asan $(jobs) sanitize
 
 fuzz: packages
 	@NOISE_SEEDS=$(NOISE_SEEDS) sh scripts/fuzz.sh $(FUZZ_SECONDS) $(jobs)
@@ -73,4 +74,4 @@ deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
-	rm -rf build build-test build-asan build-bench build-fuzz
+	rm -rf build build-test build-asan build-bench build-fuzz build-logs

@@ -3,7 +3,8 @@
 # installed, once, quietly (as root), or the one line that installs them is
 # printed (otherwise, exit 1). NO_APT=1 skips the step, for machines whose
 # dpkg does not know what is installed.
-# Usage: scripts/deps.sh [target ...]   (no target: run)
+# Usage: scripts/deps.sh [target ...]   (no target: run; besides the make
+#        targets, tmux-whole-run and fresh-machine-check for those scripts)
 set -eu
 
 [ "${NO_APT:-}" = 1 ] && exit 0
@@ -24,6 +25,9 @@ for target in "$@"; do
     format) wanted="$wanted git clang-format" ;;
     deb) wanted="$wanted $BUILD dpkg-dev file" ;;
     clean) wanted="$wanted make" ;;
+    # Not make targets: the scripts of the same names.
+    tmux-whole-run) wanted="$wanted tmux time" ;;
+    fresh-machine-check) wanted="$wanted debootstrap lintian" ;;
     *) wanted="$wanted $BUILD" ;;
   esac
 done

@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang and runs them side by side, each for
 # a bounded time over its kept corpus. New inputs go to a scratch folder, not
 # the repository; an input that makes a target fail is kept under
-# build-fuzz/crashes/ and its path printed.
+# build-fuzz/crashes/ and its path printed, in the failing target's block
+# ("---- failed: ..." to "---- end of ..."). Ends with the closing line
+# "fuzz: N passed, N failed".
 # Usage: scripts/fuzz.sh [seconds per target] [jobs]   (default 10, all processors)
 set -eu
 cd "$(dirname "$0")/.."
@@ -46,10 +48,11 @@ for t in $targets; do
     echo "== $t passed: $(grep -m1 'stat::number_of_executed_units' "$scratch/$t.log" | tr -s ' ')"
   else
     failed=$((failed + 1))
-    echo "== $t FAILED; its log ends:"
+    echo "---- failed: $t; its log ends:"
     tail -n 40 "$scratch/$t.log"
     find "$root/build-fuzz/crashes/$t" -type f -newer "$scratch/start" |
-      sed "s|^|== $t: the failing input is kept in |"
+      sed "s|^|$t: the failing input is kept in |"
+    echo "---- end of $t"
   fi
 done
 
@@ -67,8 +70,9 @@ if [ "$noise_seeds" -gt 0 ]; then
     echo "== noise run passed: $(tail -n 1 "$scratch/noise.log")"
   else
     failed=$((failed + 1))
-    echo "== noise run FAILED; its log ends:"
+    echo "---- failed: noise run; its log ends:"
     tail -n 40 "$scratch/noise.log"
+    echo "---- end of noise run"
   fi
 fi
 

@@ -9,7 +9,7 @@
 set -eu
 src=$1
 
-# Top first; the README's layout table lists them in this order.
+# Top first; the table of docs/layout.md lists them in this order.
 layers="program phases dialogue generator platform/terminal platform/console platform/files platform/process platform/text"
 # "includer included" pairs that never occur.
 never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal"

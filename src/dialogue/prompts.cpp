@@ -1,6 +1,7 @@
 #include "dialogue/prompts.h"
 
 #include "dialogue/keyboard_input.h"
+#include "dialogue/prompt_texts.h"
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "platform/console/console.h"
@@ -13,15 +14,12 @@ namespace {
 constexpr int kErrorForeground = 132;  // red, blinking
 constexpr int kTextForeground = 0;     // black
 
-constexpr auto kFileNamePrompt = Cp852("Adat file neve (*.dat):");
 constexpr auto kCannotOpen = Cp852("A file nem nyitható meg:");
 constexpr auto kFileExists = Cp852("  Ilyen file már van.");
 constexpr auto kBadFileName = Cp852("  Hibás file-név.");
 
 constexpr auto kBaseTitle = Cp852("Tábla-input-generálás -- Alap-paraméterek");
-constexpr auto kBaseCountPrompt = Cp852("Elemszám:");
 constexpr auto kQueryTitle = Cp852("Tábla-input-generálás -- Keresô-paraméterek");
-constexpr auto kQueryCountPrompt = Cp852("Lekérdezés-szám:");
 
 void WriteRefusal(std::string_view reason) {
   SetForeground(kErrorForeground);

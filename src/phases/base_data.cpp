@@ -7,6 +7,7 @@
 #include "generator/record_generator.h"
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
+#include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
-constexpr auto kRandomQuestion = Cp852("\"Teljesen\" véletlen adatgenerálás? (I/.) ");
 
 // Screen columns of one element line: counter, name, address, phone.
 constexpr int kCounterWidth = 5;

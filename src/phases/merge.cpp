@@ -4,6 +4,7 @@
 
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
+#include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
@@ -11,8 +12,6 @@
 #include "platform/text/cp852.h"
 
 namespace {
-
-constexpr auto kQuestion = Cp852("Egyesítsük a file-okat? (I/N):");
 
 // Copies every line of the file bound to name + ".dat" to the merged file.
 // Its tests are located at the caller's statement.
@@ -42,7 +41,7 @@ int AskMerge() {
   int answer;
   do {
     ConWriteLn();
-    ConWrite(kQuestion);
+    ConWrite(kMergeQuestion);
     answer = UpCase(ReadKeyNoEcho());
   } while (answer != 'I' && answer != 'N');
   ConWriteLn();

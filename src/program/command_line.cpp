@@ -31,7 +31,7 @@ const char kUsageText[] =
     "its count, then \"Van-e kulcsism\xC3\xA9tl\xC3\xB4"
     "d\xC3\xA9s a file-ban?: TRUE\" or \"FALSE\".\n"
     "\n"
-    "  --help               this text\n"
+    "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
     "Exit status: 0 done, 1 a name refused (nothing is created), 2 a usage error,\n"
@@ -41,43 +41,29 @@ const char kUsageText[] =
 
 namespace {
 
-enum class TOptionId {
-  Help,
-  Version,
-  Base,
-  Elements,
-  Queries,
-  QueryCount,
-  Merged,
-  Seed,
-  Clock,
-  Encoding,
-  Quiet
-};
-
-struct TOption {
-  std::string_view Name;  // without the leading "--"
-  TOptionId Id;
-  bool TakesValue;
-};
-
 constexpr std::array<TOption, 11> kOptions = {{
-    {"help", TOptionId::Help, false},
-    {"version", TOptionId::Version, false},
-    {"base", TOptionId::Base, true},
-    {"elements", TOptionId::Elements, true},
-    {"queries", TOptionId::Queries, true},
-    {"query-count", TOptionId::QueryCount, true},
-    {"merged", TOptionId::Merged, true},
-    {"seed", TOptionId::Seed, true},
-    {"clock", TOptionId::Clock, false},
-    {"encoding", TOptionId::Encoding, true},
-    {"quiet", TOptionId::Quiet, false},
+    {"help", 'h', TOptionId::Help, false},
+    {"version", 0, TOptionId::Version, false},
+    {"base", 0, TOptionId::Base, true},
+    {"elements", 0, TOptionId::Elements, true},
+    {"queries", 0, TOptionId::Queries, true},
+    {"query-count", 0, TOptionId::QueryCount, true},
+    {"merged", 0, TOptionId::Merged, true},
+    {"seed", 0, TOptionId::Seed, true},
+    {"clock", 0, TOptionId::Clock, false},
+    {"encoding", 0, TOptionId::Encoding, true},
+    {"quiet", 0, TOptionId::Quiet, false},
 }};
 
 const TOption* FindOption(std::string_view name) {
   for (const TOption& option : kOptions)
     if (option.Name == name) return &option;
+  return nullptr;
+}
+
+const TOption* FindShortOption(char letter) {
+  for (const TOption& option : kOptions)
+    if (option.Short != 0 && option.Short == letter) return &option;
   return nullptr;
 }
 
@@ -111,6 +97,10 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
+std::span<const TOption> CommandLineOptions() {
+  return kOptions;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   if (args.empty()) return line;
@@ -119,21 +109,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+    std::string_view value;
+    bool hasValue = false;
+    const TOption* option = nullptr;
+    if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+      // The one-dash form: a single letter, its value (if any) the next argument.
+      option = FindShortOption(arg[1]);
+      if (option == nullptr) return UsageError("unknown option " + Quoted(arg));
+    } else if (arg.size() < 3 || arg.substr(0, 2) != "--") {
       if (arg == "--") return UsageError("unexpected '--'");
       return UsageError(arg.size() > 1 && arg[0] == '-' ? "unknown option " + Quoted(arg)
                                                         : "unexpected argument " + Quoted(arg));
+    } else {
+      std::string_view name = arg.substr(2);
+      if (size_t eq = name.find('='); eq != std::string_view::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        hasValue = true;
+      }
+      option = FindOption(name);
+      if (option == nullptr)
+        return UsageError("unknown option " + Quoted("--" + std::string(name)));
     }
-    std::string_view name = arg.substr(2);
-    std::string_view value;
-    bool hasValue = false;
-    if (size_t eq = name.find('='); eq != std::string_view::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      hasValue = true;
-    }
-    const TOption* option = FindOption(name);
-    if (option == nullptr) return UsageError("unknown option " + Quoted("--" + std::string(name)));
     std::string dashed = "--" + std::string(option->Name);
     if (!option->TakesValue && hasValue) return UsageError("option " + dashed + " takes no value");
     if (option->TakesValue && !hasValue) {

@@ -1,9 +1,12 @@
-// The command line: no arguments for the dialogue, --help, --version, or the
-// options of a scripted run. Parsing is pure: it looks at the arguments only.
+// The command line: no arguments for the dialogue, --help (or -h), --version,
+// or the options of a scripted run. Parsing is pure: it looks at the arguments
+// only.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/text_file.h"
@@ -32,6 +35,31 @@ struct TCommandLine {
 };
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);  // without argv[0]
+
+enum class TOptionId {
+  Help,
+  Version,
+  Base,
+  Elements,
+  Queries,
+  QueryCount,
+  Merged,
+  Seed,
+  Clock,
+  Encoding,
+  Quiet
+};
+
+// One option the command line knows: --Name, and -Short where it has one.
+struct TOption {
+  std::string_view Name;  // without the leading "--"
+  char Short;             // the letter of its one-dash form, or 0
+  TOptionId Id;
+  bool TakesValue;
+};
+
+// Every option, in the order of --help (the shell completion follows it too).
+std::span<const TOption> CommandLineOptions();
 
 // The text of --help.
 extern const char kUsageText[];

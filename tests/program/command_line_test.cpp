@@ -19,7 +19,9 @@ const TErrorCase kErrorCases[] = {
     // Options the program does not know, and operands.
     {{"--bogus"}, "unknown option '--bogus'"},
     {{"--bogus=1"}, "unknown option '--bogus'"},
-    {{"-h"}, "unknown option '-h'"},
+    {{"-x"}, "unknown option '-x'"},
+    {{"-hx"}, "unknown option '-hx'"},
+    {{"-H"}, "unknown option '-H'"},
     {{"-"}, "unexpected argument '-'"},
     {{"alap"}, "unexpected argument 'alap'"},
     {With({"stray"}), "unexpected argument 'stray'"},
@@ -74,12 +76,31 @@ TEST(CommandLine, NoArgumentsIsTheDialogue) {
   EXPECT_EQ(ParseCommandLine({}).Command, TCommand::Dialogue);
 }
 
+struct TCommandCase {
+  TArgs Args;
+  TCommand Command;
+};
+
+// -h is --help; either wins wherever it stands, once the arguments before it
+// were understood.
+const TCommandCase kHelpAndVersionCases[] = {
+    {{"--help"}, TCommand::Help},
+    {{"-h"}, TCommand::Help},
+    {{"--version"}, TCommand::Version},
+    {{"--base", "a", "--help"}, TCommand::Help},
+    {With({"-h"}), TCommand::Help},
+    {{"-h", "--bogus"}, TCommand::Help},
+    {{"--base", "-h"}, TCommand::UsageError},  // -h is --base's value: --elements is missing
+    {{"--bogus", "--help"}, TCommand::UsageError},
+    {{"--bogus", "-h"}, TCommand::UsageError},
+};
+
 TEST(CommandLine, HelpAndVersionWhereverTheyStand) {
-  EXPECT_EQ(ParseCommandLine({"--help"}).Command, TCommand::Help);
-  EXPECT_EQ(ParseCommandLine({"--version"}).Command, TCommand::Version);
-  EXPECT_EQ(ParseCommandLine({"--base", "a", "--help"}).Command, TCommand::Help);
-  // Arguments are taken in order: an error before --help is reported.
-  EXPECT_EQ(ParseCommandLine({"--bogus", "--help"}).Command, TCommand::UsageError);
+  for (const TCommandCase& c : kHelpAndVersionCases) {
+    std::string shown;
+    for (const std::string& a : c.Args) shown += "[" + a + "] ";
+    EXPECT_EQ(ParseCommandLine(c.Args).Command, c.Command) << shown;
+  }
 }
 
 TEST(CommandLine, ScriptedRunWithDefaults) {
@@ -123,9 +144,11 @@ TEST(CommandLine, EveryOptionInAnyOrderAndBothForms) {
 
 TEST(CommandLine, UsageTextNamesEveryOption) {
   std::string usage = kUsageText;
-  for (const char* option : {"--base", "--elements", "--queries", "--query-count", "--merged",
-                             "--seed", "--clock", "--encoding", "--quiet", "--help", "--version"})
-    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (const TOption& option : CommandLineOptions()) {
+    std::string dashed = "--" + std::string(option.Name);
+    if (option.Short != 0) dashed = std::string{'-', option.Short} + ", " + dashed;
+    EXPECT_NE(usage.find("  " + dashed + " "), std::string::npos) << dashed;
+  }
   EXPECT_EQ(usage.back(), '\n');
 }
 

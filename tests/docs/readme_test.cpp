@@ -1,0 +1,79 @@
+// The user's README: short, its links (and those of the pages under docs/)
+// lead somewhere, and its walk through the dialogue names each prompt
+// exactly as the program writes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/prompt_texts.h"
+#include "phases/question_texts.h"
+#include "platform/text/cp852.h"
+
+namespace {
+
+const std::filesystem::path kSource = TABLAGEN_SOURCE_DIR;
+// About 250 lines at most, so that a new user reads it to the end.
+constexpr int kMostLines = 250;
+
+std::string ReadReadme() {
+  std::ifstream in(kSource / "README.md");
+  EXPECT_TRUE(in) << "no README.md in " << kSource;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Readme, IsShort) {
+  std::string text = ReadReadme();
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_LE(lines, kMostLines);
+  EXPECT_GT(lines, 0);
+}
+
+// The five prompts a user answers, from the program's own texts in UTF-8,
+// as the screen shows them (a trailing blank does not show).
+TEST(Readme, NamesThePromptsAsTheProgramWritesThem) {
+  std::string text = ReadReadme();
+  for (std::string_view prompt :
+       {kFileNamePrompt.View(), kBaseCountPrompt.View(), kRandomQuestion.View(),
+        kQueryCountPrompt.View(), kMergeQuestion.View()}) {
+    std::string shown = Cp852ToUtf8(prompt);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_NE(text.find("`" + shown + "`"), std::string::npos)
+        << "the README does not name the prompt " << shown;
+  }
+}
+
+// Every link of the README and of the pages under docs/ to a file of the
+// repository names one that is there.
+TEST(Readme, LinksLeadToFilesOfTheRepository) {
+  std::vector<std::filesystem::path> pages = {kSource / "README.md"};
+  for (const auto& entry : std::filesystem::directory_iterator(kSource / "docs"))
+    if (entry.path().extension() == ".md") pages.push_back(entry.path());
+  int links = 0;
+  for (const std::filesystem::path& page : pages) {
+    std::ifstream in(page);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      size_t end = text.find(')', at);
+      ASSERT_NE(end, std::string::npos) << page;
+      std::string target = text.substr(at + 2, end - at - 2);
+      target = target.substr(0, target.find('#'));
+      if (target.empty() || target.find("://") != std::string::npos) continue;
+      ++links;
+      EXPECT_TRUE(std::filesystem::exists(page.parent_path() / target))
+          << page.filename() << ": " << target;
+    }
+  }
+  EXPECT_GT(links, 0);
+}
+
+}  // namespace
