@@ -40,8 +40,8 @@ namespace {
 
 // The query file is longer than the scratch file and the scratch file than
 // the base file, so that a disk or a size limit can stop each phase.
-constexpr int kElements = 1500;
-constexpr int kQueries = 6000;
+constexpr int kElements = 6000;
+constexpr int kQueries = 24000;
 constexpr int kTrialsOfEachKind = 8;
 constexpr long long kRecordBytes = 41;  // the key check's scratch record
 
@@ -338,7 +338,7 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
 TEST_F(MainSequenceStopsTest, OnFullExt4DisksNoSpaceStaysReserved) {
   WholeRun(TFileEncoding::Cp852);
   std::vector<TStop> stops;
-  for (long long kib = 256; kib <= 448; kib += 8)
+  for (long long kib = 256; kib <= 1312; kib += 32)
     stops.push_back({TStopKind::FullDisk, kib * 1024, TFileEncoding::Cp852});
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::LargeReserved}, TDisk::Ext4, noteFd);
