@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -52,6 +53,7 @@ void GenerateBaseData() {
   CheckIO();
 
   ForEachNumber(1, ElementCount, [](int32_t i) {
+    CheckTermination();
     SetHighIntensity();
     ConWriteInt(i, kCounterWidth);
     CheckIO();

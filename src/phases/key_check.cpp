@@ -11,6 +11,7 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "platform/text/string40.h"
 
@@ -51,6 +52,7 @@ bool CheckKeyRepetition() {
   CheckIO();
   EraseAtErrorStop(workFile);
   for (int64_t record = 0; !Eof(BaseFile); ++record) {
+    CheckTermination();
     CheckIO();
     String40 key = ReadKeyLine();
     ReadKeyLine();  // address
@@ -70,6 +72,7 @@ bool CheckKeyRepetition() {
   int64_t records = RecordCount(workFile);
   CheckIO();
   for (int64_t record = 0; record < records; ++record) {
+    CheckTermination();
     String40 key;
     SeekRecord(workFile, record);
     CheckIO();

@@ -9,6 +9,7 @@
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -20,6 +21,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite ca
   Reset(from);
   CheckIO(caller);
   for (;;) {
+    CheckTermination();
     bool atEnd = Eof(from);
     CheckIO(caller);
     if (atEnd) break;

@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -33,6 +34,7 @@ String40 TakeBaseKey() {
   // The bound is 32 bits wide, so the spacing holds at any element count.
   uint32_t skip = RandomBelow(static_cast<uint32_t>(ElementCount / 10)) + 1;
   for (uint32_t j = 1; j <= skip; ++j) {
+    CheckTermination();
     bool atEnd = Eof(BaseFile);
     CheckIO();
     if (atEnd) break;
@@ -61,6 +63,7 @@ void GenerateQueries() {
   SkipLine();
 
   ForEachNumber(1, QueryCount, [](int32_t q) {
+    CheckTermination();
     SetHighIntensity();
     ConWriteInt(q, kCounterWidth);
     CheckIO();

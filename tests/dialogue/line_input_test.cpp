@@ -128,6 +128,21 @@ TEST_F(LineInputTest, EchoesAtTheCursorInTheCurrentAttribute) {
   EXPECT_EQ(Screen.CursorCol, 0);
 }
 
+// Backspace and Ctrl-S on an empty line remove nothing, so they echo
+// nothing: the prompt before the line stays whole, at the start of a line
+// and after its characters have all been removed.
+TEST_F(LineInputTest, RemovingOnAnEmptyLineEchoesNothing) {
+  ConWrite("P:");
+  TypeKeys(Keys,
+           "\b\x13"
+           "ab\b\b\b\x13"
+           "c\r");
+  unsigned char buf[kLineBufSize] = {};
+  ReadEditedLine(buf);
+  EXPECT_EQ(Row(0), "P:c");
+  EXPECT_EQ(Screen.CursorRow, 1);
+}
+
 TEST_F(LineInputTest, EchoOfAFullLineShowsOnly126Characters) {
   TypeKeys(Keys, std::string(127, 'x') + "\r");
   unsigned char buf[kLineBufSize] = {};

@@ -70,6 +70,17 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   return Failed(run, "base parameters", "the element lines");
 }
 
+::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers) {
+  if (auto r = PassIntroduction(run); !r) return r;
+  if (auto r = AnswerBaseParameters(run, answers); !r) return r;
+  // The last element's line, its counter at the start of a row.
+  std::string lastRow = "\n";
+  lastRow.append(std::to_string(answers.Elements)).append(" ");
+  if (run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; }))
+    return ::testing::AssertionSuccess();
+  return Failed(run, "base data", "the listing's end");
+}
+
 ::testing::AssertionResult PassBaseDataWait(TPtyRun& run) {
   run.Type(" ");
   if (run.WaitUntil([&] {

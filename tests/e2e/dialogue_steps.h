@@ -30,6 +30,9 @@ struct TRunAnswers {
 // File name, element count, fixed data ("n"); the elements listed (of a
 // long listing, its start: a key typed now waits for the listing's end).
 ::testing::AssertionResult AnswerBaseParameters(TPtyRun& run, const TRunAnswers& answers);
+// The introduction passed and the base parameters answered; the listing
+// shown to its end, the program at the key wait after the base data.
+::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers);
 // A key at the wait after the base data; the key check's answer line shown.
 ::testing::AssertionResult PassBaseDataWait(TPtyRun& run);
 // A key at the wait after the answer; the query screen asks for a file name.

@@ -98,6 +98,54 @@ TEST(Exit, SignalsThatEndTheProcess) {
   }
 }
 
+// A signal that ends the process at a key wait gives back what a normal end
+// gives back: the cursor keys and the keypad in their normal modes (or the
+// shell reads Up as ESC O A), the cursor shown, attributes and colours off,
+// the line discipline as found.
+TEST(Exit, SignalsGiveBackWhatANormalEndGivesBack) {
+  const struct {
+    const char* What;
+    int Signal;  // 0: the run goes to its normal end
+  } kCases[] = {
+      {"a normal end", 0},  {"SIGUSR1", SIGUSR1}, {"SIGSEGV", SIGSEGV},
+      {"SIGXCPU", SIGXCPU}, {"SIGTERM", SIGTERM},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    TPtyRun run;
+    const std::string up = run.KeyBytes(VTERM_KEY_UP);
+    const std::string keypadEnter = run.KeyBytes(VTERM_KEY_KP_ENTER);
+    ASSERT_TRUE(PassIntroduction(run));
+    // At the key wait the keypad is in its application mode.
+    ASSERT_TRUE(run.WaitUntil([&] { return run.KeyBytes(VTERM_KEY_UP) != up; }));
+    // Shown in colour, for the end to take back.
+    ASSERT_NE(run.Cell(0, 0).Bg, -1);
+    if (c.Signal == 0) {
+      TRunAnswers answers;
+      ASSERT_TRUE(AnswerBaseParameters(run, answers));
+      ASSERT_TRUE(PassBaseDataWait(run));
+      ASSERT_TRUE(PassAnswerWait(run));
+      ASSERT_TRUE(AnswerQueryParameters(run, answers));
+      ASSERT_TRUE(PassQueryWait(run));
+      ASSERT_TRUE(AnswerMergeQuestion(run, answers));
+    } else {
+      run.Signal(c.Signal);
+    }
+    ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+    EXPECT_EQ(run.KeyBytes(VTERM_KEY_UP), up);
+    EXPECT_EQ(run.KeyBytes(VTERM_KEY_KP_ENTER), keypadEnter);
+    EXPECT_TRUE(run.CursorVisible());
+    run.Scribble("x");  // written as the terminal now draws text
+    VTermPos at = run.Cursor();
+    TCellView drawn = run.Cell(at.row, at.col - 1);
+    EXPECT_EQ(drawn.Text, "x");
+    EXPECT_EQ(drawn.Fg, -1);
+    EXPECT_EQ(drawn.Bg, -1);
+    EXPECT_FALSE(drawn.Bold || drawn.Blink || drawn.Reverse);
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+  }
+}
+
 // kill -STOP, the shell's own modes put back meanwhile, kill -CONT: the
 // program's modes return and the screen is painted again.
 TEST(Exit, StopAndContinue) {

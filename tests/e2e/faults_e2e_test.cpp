@@ -1,10 +1,14 @@
 // Faults during a run of the real program: a full disk and a file size
 // limit stop it with the run-time error report and code 101; Ctrl-C in each
-// phase ends it with "^C" and code 255. Either way the terminal is given
-// back as it was and the data file being written holds the beginning of
-// what an uninterrupted run writes.
+// phase ends it with "^C" and code 255; SIGTERM and SIGHUP end it at once,
+// also inside the phases' long loops. Either way the terminal is given back
+// as it was and the data file being written holds the beginning of what an
+// uninterrupted run writes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -164,13 +168,10 @@ TEST(FaultsE2e, BreakInTheKeyCheck) {
   TRunAnswers answers;
   answers.Elements = 500'000;  // the reading takes a while; the listing is quick
   TPtyRun run;
-  ASSERT_TRUE(ToBaseListing(run, answers));
+  ASSERT_TRUE(ToKeyCheckWait(run, answers));
   // The key check's title is shown as soon as it is written (then the base
   // data is read for a while): the break comes after it, while the base data
   // is read.
-  std::string lastRow = "\n";
-  lastRow.append(std::to_string(answers.Elements)).append(" ");
-  ASSERT_TRUE(run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; })) << run.ScreenText();
   run.Type(" ");
   ASSERT_TRUE(run.WaitUntil([&] {
     return run.Row(0) == std::string(17, ' ') + std::string(kKeyCheckTitle);
@@ -217,6 +218,109 @@ TEST(FaultsE2e, BreakInTheQueryListing) {
   auto same = FilesOfSameRun(answers, ToQueryListing, "kereso.dat", left.size());
   EXPECT_TRUE(IsPrefixOf(left, same["kereso.dat"]));
   EXPECT_EQ(run.ReadFile("alap.dat"), same["alap.dat"]);
+}
+
+// ---- SIGTERM and SIGHUP inside the long loops ----
+
+// The size of a file of the run's folder, 0 when there is none.
+size_t SizeOf(const TPtyRun& run, const std::string& name) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(run.Folder() / name, ec);
+  return ec ? 0 : static_cast<size_t>(size);
+}
+
+// Reads output until ready() holds, then stops the program (SIGSTOP) at once.
+::testing::AssertionResult StopWhen(TPtyRun& run, const std::function<bool()>& ready) {
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline || run.Exited())
+      return ::testing::AssertionFailure() << "the moment to stop never came:\n"
+                                           << run.ScreenText();
+    run.Linger(1ms);
+  }
+  run.Signal(SIGSTOP);
+  if (run.WaitUntil([&] { return run.Stopped(); })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the program did not stop";
+}
+
+constexpr int kLongElements = 1'000'000;
+constexpr size_t kRecordBytes = 41;      // a scratch file record
+constexpr long long kMiB = 1024 * 1024;  // what one pass of a loop and the end may take
+
+// The program stopped inside a long loop, a termination signal sent, the
+// program let go on: the run ends at once, as at a key wait (the signal's
+// exit code, the terminal given back), having read and written next to
+// nothing more, where the rest of the loop's work at this N is tens of
+// megabytes (the fill: reading the base data and writing 41 bytes a record;
+// the count: reading every record; the copy: the merged file).
+TEST(FaultsE2e, TerminationEndsTheLongLoopsAtOnce) {
+  TRunAnswers answers;
+  answers.Elements = kLongElements;
+  answers.Queries = 10;
+  answers.Merge = true;
+  const size_t kScratchBytes = kRecordBytes * kLongElements;
+  enum TLoop { kFill, kCount, kCopy };
+  const struct {
+    const char* What;
+    TLoop Loop;
+    int Signal;
+  } kCases[] = {
+      {"the key check filling its scratch file", kFill, SIGTERM},
+      {"the key check counting the keys", kCount, SIGHUP},
+      {"the merge copying the base data", kCopy, SIGTERM},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    TPtyRun run;
+    if (c.Loop == kCopy) {
+      ASSERT_TRUE(RunWholeDialogue(run, answers));  // up to the merged file's name
+      ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "egyben.dat") > 0; }));
+    } else {
+      ASSERT_TRUE(ToKeyCheckWait(run, answers));
+      run.Type(" ");
+      // The fill writes the scratch file window by window; the count begins
+      // once it is whole.
+      size_t from = c.Loop == kFill ? 1 : kScratchBytes;
+      ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "_munka_.dat") >= from; }));
+      if (c.Loop == kFill) {
+        ASSERT_LT(SizeOf(run, "_munka_.dat"), kScratchBytes);
+      }
+    }
+    long long before = run.IoBytes();
+    ASSERT_GT(before, 0);
+    run.Signal(c.Signal);
+    run.Signal(SIGCONT);
+    ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+    EXPECT_EQ(run.KilledBy(), 0);
+    EXPECT_EQ(run.ExitCode(), 128 + c.Signal);
+    EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
+    EXPECT_LT(run.IoBytes() - before, kMiB);
+    if (c.Loop == kCopy) {
+      EXPECT_LT(SizeOf(run, "egyben.dat"), 2 * kMiB);
+    }
+  }
+}
+
+// A break during the merge's copy keeps the points the break has, after
+// key reads and screen writes: none comes until the copy ends, and then the
+// run ends as it would have, the merged file whole and exit code 0.
+TEST(FaultsE2e, BreakDuringTheMergeCopyLetsItEnd) {
+  TRunAnswers answers;
+  answers.Elements = 200'000;
+  answers.Queries = 10;
+  answers.Merge = true;
+  TPtyRun run;
+  ASSERT_TRUE(RunWholeDialogue(run, answers));  // up to the merged file's name
+  ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "egyben.dat") > 0; }));
+  size_t stoppedAt = SizeOf(run, "egyben.dat");
+  run.Ctrl('c');
+  run.Signal(SIGCONT);
+  ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.FlowingText().find("^C"), std::string::npos) << run.ScreenText();
+  std::string merged = run.ReadFile("egyben.dat");
+  EXPECT_GT(merged.size(), stoppedAt);
+  EXPECT_EQ(merged, run.ReadFile("alap.dat") + run.ReadFile("kereso.dat"));
 }
 
 }  // namespace

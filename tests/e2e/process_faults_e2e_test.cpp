@@ -1,12 +1,18 @@
 // Faults of the process around a run: two runs in one folder whose key
-// checks overlap, memory that runs out in the key check, no descriptor left
-// at start.
+// checks overlap, many runs at once in one folder, memory that runs out in
+// the key check, no descriptor left at start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,17 +50,6 @@ bool WaitBriefly(TPtyRun& run, const std::function<bool()>& ready) {
     run.Linger(1ms);
   }
   return ready();
-}
-
-// The base data written and listed to its end, the program at the key wait.
-::testing::AssertionResult ToKeyCheckWait(TPtyRun& run, const TRunAnswers& answers) {
-  if (auto r = PassIntroduction(run); !r) return r;
-  if (auto r = AnswerBaseParameters(run, answers); !r) return r;
-  std::string lastRow = "\n";
-  lastRow.append(std::to_string(answers.Elements)).append(" ");
-  if (run.WaitUntil([&] { return CountOnScreen(run, lastRow) == 1; }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the listing did not end:\n" << run.ScreenText();
 }
 
 ::testing::AssertionResult AnswerShown(TPtyRun& run, const char* answer) {
@@ -115,6 +110,94 @@ TEST(ProcessFaultsE2e, TwoRunsInOneFolderWithOverlappingKeyChecks) {
     EXPECT_EQ(run->ExitCode(), 0) << run->ScreenText();
   }
   EXPECT_EQ(one.Files(), (std::vector<std::string>{"elso.dat", "k1.dat", "k2.dat", "masodik.dat"}));
+}
+
+// A scripted run of its own names (aI, qI) in folder, with no terminal,
+// its standard error into errI.txt beside the folder.
+pid_t StartScriptedRun(const std::filesystem::path& folder, int i) {
+  std::string n = std::to_string(i);
+  std::vector<std::string> args = {
+      TABLAGEN_BINARY, "--base", "a" + n,         "--elements", "50",
+      "--queries",     "q" + n,  "--query-count", "10",         "--quiet"};
+  std::string err = folder.string() + "-err" + n + ".txt";
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  setsid();
+  int in = open("/dev/null", O_RDONLY);
+  int out = open("/dev/null", O_WRONLY);
+  int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || errFd < 0 || chdir(folder.c_str()) != 0) _exit(120);
+  dup2(in, 0), dup2(out, 1), dup2(errFd, 2);
+  close_range(3, ~0U, 0);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string home = "HOME=" + folder.string();
+  char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), home.data(), nullptr};
+  execve(argv[0], argv.data(), envp);
+  _exit(127);
+}
+
+std::string FileText(const std::string& name) {
+  std::ifstream in(name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Many scripted runs in one folder, sixty at a time, each with names of its
+// own: key checks start together all the time, so the scratch name is often
+// taken by another run's new file at the moment of a run's exclusive
+// create. Every run must complete, and none may leave a scratch file.
+TEST(ProcessFaultsE2e, ManyRunsAtOnceInOneFolderAllComplete) {
+  constexpr int kRuns = 600;
+  constexpr int kAtOnce = 60;
+  char pattern[] = "/tmp/tablagen-many-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  std::map<pid_t, int> running;  // pid: run number
+  std::map<int, int> failed;     // run number: exit status
+  int next = 0;
+  auto deadline = std::chrono::steady_clock::now() + 4 * kPatience;
+  while (next < kRuns || !running.empty()) {
+    while (next < kRuns && running.size() < kAtOnce) {
+      pid_t pid = StartScriptedRun(folder, next);
+      ASSERT_GT(pid, 0) << "fork failed";
+      running[pid] = next++;
+    }
+    int status = 0;
+    pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended <= 0) {
+      if (std::chrono::steady_clock::now() > deadline) break;
+      usleep(500);
+      continue;
+    }
+    auto run = running.find(ended);
+    if (run == running.end()) continue;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed[run->second] = status;
+    running.erase(run);
+  }
+  for (const auto& [pid, i] : running) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ADD_FAILURE() << "run " << i << " had not ended in time";
+  }
+  EXPECT_EQ(failed.size(), 0u) << "of " << kRuns << " runs";
+  int shown = 0;
+  for (const auto& [i, status] : failed)
+    if (shown++ < 3)
+      ADD_FAILURE() << "run " << i << ": status " << status << ", "
+                    << FileText(folder.string() + "-err" + std::to_string(i) + ".txt");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename(), kScratch);
+    ++files;
+  }
+  EXPECT_EQ(files, 2u * kRuns);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  for (int i = 0; i < kRuns; ++i)
+    std::filesystem::remove(folder.string() + "-err" + std::to_string(i) + ".txt", ignored);
 }
 
 // The address space of the running program limited to a quarter megabyte

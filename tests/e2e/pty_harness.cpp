@@ -128,6 +128,16 @@ int PcColour(const VTermColor& colour, bool foreground) {
   return index < 16 ? kSwap[index & 7] + (index & 8) : -2;
 }
 
+// rchar + wchar of a process that has not been reaped yet, -1 when unknown.
+long long ProcessIoBytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  long long total = -1;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("rchar: ", 0) == 0 || line.rfind("wchar: ", 0) == 0)
+      total = (total < 0 ? 0 : total) + std::stoll(line.substr(7));
+  return total;
+}
+
 std::vector<std::string> FolderFiles(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -247,9 +257,22 @@ void TPtyRun::WriteToProgram(const char* bytes, size_t len, void* self) {
   }
 }
 
+void TPtyRun::Collect(const char* bytes, size_t len, void* text) {
+  static_cast<std::string*>(text)->append(bytes, len);
+}
+
+std::string TPtyRun::KeyBytes(VTermKey key) {
+  std::string bytes;
+  vterm_output_set_callback(Vt_, Collect, &bytes);
+  vterm_keyboard_key(Vt_, key, VTERM_MOD_NONE);
+  vterm_output_set_callback(Vt_, WriteToProgram, this);
+  return bytes;
+}
+
 int TPtyRun::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
-  if (prop == VTERM_PROP_ALTSCREEN && value->boolean)
-    static_cast<TPtyRun*>(self)->AltScreenEverOn_ = true;
+  auto* run = static_cast<TPtyRun*>(self);
+  if (prop == VTERM_PROP_ALTSCREEN && value->boolean) run->AltScreenEverOn_ = true;
+  if (prop == VTERM_PROP_CURSORVISIBLE) run->CursorVisible_ = value->boolean;
   return 1;
 }
 
@@ -279,8 +302,14 @@ void TPtyRun::Pump(std::chrono::milliseconds wait) {
 
 void TPtyRun::Reap() {
   if (Exited_ || Pid_ <= 0) return;
+  // Ended, but not reaped yet: its I/O counts can still be read.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(Pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != Pid_)
+    return;
+  FinalIoBytes_ = ProcessIoBytes(Pid_);
   int status = 0;
-  if (waitpid(Pid_, &status, WNOHANG) != Pid_) return;
+  if (waitpid(Pid_, &status, 0) != Pid_) return;
   Exited_ = true;
   if (WIFEXITED(status)) ExitCode_ = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) KilledBy_ = WTERMSIG(status);
@@ -401,6 +430,10 @@ bool TPtyRun::Stopped() const {
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t end = stat.rfind(')');
   return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
+long long TPtyRun::IoBytes() const {
+  return Exited_ ? FinalIoBytes_ : ProcessIoBytes(Pid_);
 }
 
 std::vector<std::string> TPtyRun::Files() const {

@@ -99,6 +99,10 @@ class TPtyRun {
   TCellView Cell(int row, int col) const;
   VTermPos Cursor() const;
   bool AltScreenEverOn() const { return AltScreenEverOn_; }
+  bool CursorVisible() const { return CursorVisible_; }
+  // The bytes the terminal would send for the key in the modes it is in now
+  // (cursor keys and keypad: normal or application), without sending them.
+  std::string KeyBytes(VTermKey key);
   int Bells() const { return Bells_; }
   // Writes bytes into the terminal emulator itself, as if the terminal had
   // lost what it showed (to see the program paint it again).
@@ -115,6 +119,9 @@ class TPtyRun {
   int ExitCode() const { return ExitCode_; }  // -1 until it exited normally
   int KilledBy() const { return KilledBy_; }  // the signal that killed it, or 0
   pid_t Pid() const { return Pid_; }          // the program's process (bash's under UnderShell)
+  // The bytes the process has read and written so far, files and terminal
+  // alike (rchar + wchar of /proc/PID/io); once it has ended, in all.
+  long long IoBytes() const;
   const std::filesystem::path& Folder() const { return Folder_; }
   std::vector<std::string> Files() const;  // names in the folder, sorted
   std::string ReadFile(const std::string& name) const;
@@ -123,6 +130,7 @@ class TPtyRun {
   void Pump(std::chrono::milliseconds wait);
   void Reap();
   static void WriteToProgram(const char* bytes, size_t len, void* self);
+  static void Collect(const char* bytes, size_t len, void* text);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static int OnBell(void* self);
 
@@ -134,7 +142,9 @@ class TPtyRun {
   bool Exited_ = false;
   int ExitCode_ = -1;
   int KilledBy_ = 0;
+  long long FinalIoBytes_ = -1;
   bool AltScreenEverOn_ = false;
+  bool CursorVisible_ = true;
   int Bells_ = 0;
   termios ModesBefore_{};
   std::filesystem::path Folder_;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/process/clock.h"
+#include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -56,6 +60,27 @@ TEST_F(BaseDataTest, SameAnswersGiveIdenticalFiles) {
   RunBaseData("b", 300);
   EXPECT_EQ(ReadFile("a.dat"), ReadFile("b.dat"));
   EXPECT_EQ(Lines("a.dat").size(), 901u);
+}
+
+// SIGTERM or SIGHUP that comes while an element is listed ends the run
+// before the next one: the loop looks once a pass (the scripted console,
+// unlike the terminal, looks at nothing).
+TEST_F(BaseDataTest, TerminationEndsTheListingBeforeTheNextElement) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ResetRunState();
+    RandomState = 0;
+    Keys.TerminateAt("1", sig);  // the first element's counter (no typed key is a 1)
+    TProgramExit end = ExpectExit([&] { RunBaseData(sig == SIGTERM ? "alap" : "masik", 2000); });
+    EXPECT_EQ(end.Code, 128 + sig);
+    EXPECT_EQ(end.Report, "");
+    EXPECT_EQ(Row(4).substr(0, 5), "    1");
+    EXPECT_EQ(Row(4).size(), 79u);  // the whole line of element 1
+    EXPECT_EQ(Row(5), "");
+    Close(BaseFile);
+    InOutRes = 0;
+    TerminationSignal = 0;
+  }
 }
 
 // A clock that always reads 12:34:56.78. Its seed holds second * 256 +

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 
 #include "dialogue/run_state.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 
@@ -103,6 +105,20 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
     const std::string& key = order[order.size() - static_cast<size_t>(Screen.Rows - 1 - r)];
     EXPECT_EQ(Row(r), Line(key, counts[key])) << "row " << r;
   }
+}
+
+// A termination signal that has come ends the check at the first pass of
+// its fill: no record reaches the scratch file (the count, which would
+// look next, starts only once the file holds every record), nothing is
+// listed, and the scratch file stays, as a break leaves it.
+TEST_F(KeyCheckTest, TerminationEndsTheFillAtItsNextPass) {
+  RunBaseData("alap", 1000);
+  TerminationSignal = SIGHUP;
+  TProgramExit end = ExpectExit([] { CheckKeyRepetition(); });
+  EXPECT_EQ(end.Code, 128 + SIGHUP);
+  EXPECT_EQ(Listing(), std::vector<std::string>{});
+  ASSERT_TRUE(std::filesystem::exists("_munka_.dat"));
+  EXPECT_EQ(std::filesystem::file_size("_munka_.dat"), 0u);
 }
 
 TEST_F(KeyCheckTest, ScratchFileOfThatNameIsReplaced) {

@@ -1,13 +1,17 @@
 #include "phases/merge.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dialogue/run_state.h"
 #include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/report_check.h"
@@ -39,6 +43,17 @@ TEST_F(MergeTest, MergedFileIsBaseThenQueries) {
   EXPECT_EQ(ReadFile("egyben.dat"), ReadFile("alap.dat") + ReadFile("kereso.dat"));
   EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
   EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+}
+
+// A termination signal that has come ends the merge at the first pass of
+// its copy: the merged file is created and stays empty.
+TEST_F(MergeTest, TerminationEndsTheCopyAtItsNextPass) {
+  Keys.Type("iegyben\r");
+  TerminationSignal = SIGTERM;
+  TProgramExit end = ExpectExit([] { MergeFiles(); });
+  EXPECT_EQ(end.Code, 128 + SIGTERM);
+  EXPECT_EQ(ReadFile("egyben.dat"), "");
+  EXPECT_TRUE(std::filesystem::exists("egyben.dat"));
 }
 
 TEST_F(MergeTest, AnswerNWritesNothing) {
@@ -89,6 +104,46 @@ TEST_F(MergeTest, EachFileOfTheMergeStopsAtItsOwnLocation) {
     InOutRes = 0;
   }
   EXPECT_NE(reports[0], reports[1]);
+}
+
+// The tests inside one copy report locations of their own, although they
+// share the copy's call site: the base file missing (its open), unreadable
+// (the end test's read ahead) and the merged file at the file size limit
+// (a line write) stop the base data's copy at three locations.
+TEST_F(MergeTest, EachTestOfACopyStopsAtItsOwnLocation) {
+  const struct {
+    const char* What;
+    int Code;
+  } kCases[] = {
+      {"the base file missing", kErrFileNotFound},
+      {"the base file unreadable", kErrAccessDenied},
+      {"the merged file at the size limit", kErrDiskWrite},
+  };
+  std::set<std::string> locations;
+  int merged = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::rename("alap.dat", "felre.dat");
+    if (c.Code == kErrAccessDenied) std::filesystem::create_symlink("/proc/self/mem", "alap.dat");
+    if (c.Code == kErrDiskWrite) std::filesystem::rename("felre.dat", "alap.dat");
+    Keys.Type("iegyben" + std::to_string(++merged) + "\r");
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 64;  // the first 128-byte block comes short
+    if (c.Code == kErrDiskWrite) setrlimit(RLIMIT_FSIZE, &small);
+    TProgramExit end = ExpectExit([] { MergeFiles(); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(end.Code, c.Code);
+    EXPECT_TRUE(IsRunErrorReport(end.Report, c.Code)) << end.Report;
+    locations.insert(end.Report.substr(end.Report.find(" at ")));
+    std::filesystem::remove("alap.dat");
+    if (std::filesystem::exists("felre.dat")) std::filesystem::rename("felre.dat", "alap.dat");
+    Close(BaseFile);
+    Close(QueryFile);
+    InOutRes = 0;
+  }
+  EXPECT_EQ(locations.size(), std::size(kCases));
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "platform/process/io_result.h"
+#include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -36,6 +40,35 @@ TEST_F(QueriesTest, FiveElementsFourQueries) {
                      std::string(Cp852("Bukovszky Sándor")) + separator;
   EXPECT_EQ(keys.size(), 80u);
   EXPECT_EQ(Row(4), keys);
+}
+
+// SIGTERM that comes while a query is listed ends the run at the next pass
+// of a loop: of the skip over base elements when it comes with the counter,
+// of the queries when it comes with the key.
+TEST_F(QueriesTest, TerminationEndsTheLoopsAtTheirNextPass) {
+  RunBaseData("alap", 20);
+  const std::string separator(cp852::kSeparator);
+  const std::string firstKey = std::string(22, ' ') + std::string(Cp852("Nagy László"));
+  const struct {
+    const char* When;
+    std::string At;
+    std::string Shown;  // the row of the first query
+    const char* Name;   // of the query file
+  } kCases[] = {
+      {"with the first counter", "1", "     1", "kereso"},
+      {"with the first key's separator", separator, "     1" + firstKey + separator, "masik"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.When);
+    Keys.TerminateAt(c.At, SIGTERM);
+    TProgramExit end = ExpectExit([&] { RunQueries(c.Name, 20); });
+    EXPECT_EQ(end.Code, 128 + SIGTERM);
+    EXPECT_EQ(Row(4), c.Shown);
+    Close(QueryFile);
+    Close(BaseFile);
+    InOutRes = 0;
+    TerminationSignal = 0;
+  }
 }
 
 TEST_F(QueriesTest, TwentyElementsEightQueriesAllFromTheBase) {

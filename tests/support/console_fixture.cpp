@@ -10,6 +10,7 @@
 #include "platform/process/clock.h"
 #include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ void ThrowingExit(int code, std::string_view report) {
 
 }  // namespace
 
+void TTestConsole::TerminateAt(std::string_view bytes, int sig) {
+  TerminateBytes = bytes;
+  TerminateSignal = sig;
+}
+
+void TTestConsole::Written(std::string_view bytes, int) {
+  if (TerminateSignal != 0 && bytes == TerminateBytes) {
+    NoteTermination(TerminateSignal);
+    TerminateSignal = 0;
+  }
+}
+
 void ConsoleTest::SetUp() {
   OldFolder = std::filesystem::current_path();
   char tmpl[] = "/tmp/tablagen-test-XXXXXX";
@@ -26,6 +39,7 @@ void ConsoleTest::SetUp() {
   Folder = tmpl;
   std::filesystem::current_path(Folder);
   InOutRes = 0;
+  TerminationSignal = 0;
   SetExitHandler(ThrowingExit);
   StartConsole(&Keys, 25, 0x07);
   ResetKeyboardInput();
@@ -42,6 +56,7 @@ void ConsoleTest::TearDown() {
   SetFileEncoding(TFileEncoding::Cp852);
   StartConsole(nullptr, 25, 0x07);
   InOutRes = 0;
+  TerminationSignal = 0;
 }
 
 TProgramExit ConsoleTest::ExpectExit(const std::function<void()>& fn) {

@@ -1,6 +1,7 @@
 // A test fixture that runs program code against the screen model with
 // scripted keys, in a fresh temporary folder, and turns the end of the run
-// into a TProgramExit exception.
+// into a TProgramExit exception. A termination signal can be made to arrive
+// while a chosen write statement is written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,24 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/console/scripted_console.h"
 
 struct TProgramExit {
   int Code;
   std::string Report;
+};
+
+// Scripted keys, and SIGTERM or SIGHUP recorded as its handler would record
+// it while the first write statement of the given bytes is written.
+struct TTestConsole : TScriptedConsole {
+  void TerminateAt(std::string_view bytes, int sig);
+  void Written(std::string_view bytes, int width) override;
+
+ private:
+  std::string TerminateBytes;
+  int TerminateSignal = 0;
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -29,7 +42,7 @@ class ConsoleTest : public ::testing::Test {
   static std::string ReadFile(const std::string& name);
   static void WriteFileBytes(const std::string& name, const std::string& bytes);
 
-  TScriptedConsole Keys;
+  TTestConsole Keys;
   std::filesystem::path Folder;
 
  private:

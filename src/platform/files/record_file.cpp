@@ -12,6 +12,10 @@
 
 namespace {
 
+// How often RewriteRecord replaces a file that another run created under
+// the name at the moment of its own create, before it gives up.
+constexpr int kCreateTries = 100;
+
 bool ReadyForAccess(const TRecordFile& f) {
   if (f.Fd >= 0) return true;
   SetIOError(kErrFileNotOpen);
@@ -110,12 +114,19 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   }
   // Removing the name first means a symbolic link is dropped, never followed;
   // the exclusive create then refuses anything that appeared in between.
-  if (unlink(host.c_str()) != 0 && errno != ENOENT) {
-    SetIOError(IOErrorFromErrno(errno));
-    return;
-  }
+  // What appears in between is another run's file of that name (created
+  // after this run removed the last one): it is replaced in turn, until this
+  // run holds a file of its own or the tries run out.
   IgnoreFileSizeSignal();
-  int fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kCreateTries; ++tries) {
+    if (unlink(host.c_str()) != 0 && errno != ENOENT) {
+      SetIOError(IOErrorFromErrno(errno));
+      return;
+    }
+    fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
     return;

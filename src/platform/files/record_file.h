@@ -41,7 +41,10 @@ struct TRecordFile {
 void AssignRecord(TRecordFile& f, std::string_view name);
 // Creates the file empty, open for reading and writing. A file of that name
 // is removed first and the new one is created exclusively, so a symbolic link
-// of that name is replaced, never written through.
+// of that name is replaced, never written through. A file that another
+// process creates under the name between the two is replaced the same way,
+// again and again up to a bound (runs in one folder that start their key
+// checks together); past it, the create's failure is the pending error.
 void RewriteRecord(TRecordFile& f, int recordSize);
 // Positions at record n (no check against the size).
 void SeekRecord(TRecordFile& f, int64_t n);

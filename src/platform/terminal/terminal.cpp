@@ -8,8 +8,11 @@
 //     cursor where the model's cursor is, so that the shell prompt (or the
 //     run-time error report) follows the program's last line;
 //   - after a signal that ends the process, from its handler: the modes
-//     found at start, then ESC [ 0 m (attributes off), ESC [ ? 25 h (cursor
-//     on) and CR LF.
+//     found at start, then, from the terminal's description, what endwin
+//     sends at a normal end, op and sgr0 (colours and attributes off) and
+//     rmkx (the keypad's normal mode), with cnorm (the cursor's normal
+//     modes, which endwin sends only after a change the program never
+//     makes), and CR LF.
 // Terminal modes: cbreak, no echo, no CR/NL translation, keypad keys, and
 // through termios no flow control (Ctrl-S and Ctrl-Q are keys), no IEXTEN
 // (Ctrl-V and Ctrl-O are keys), no quit character (Ctrl-\ is a key); ISIG
@@ -34,9 +37,11 @@
 
 #include "platform/console/console.h"
 #include "platform/process/program_exit.h"
+#include "platform/process/termination.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_signals.h"
 
 // Last: <term.h> defines macros with short names (lines, columns, tab ...).
@@ -57,9 +62,7 @@ constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
 
 // ---- State ----
 
-FILE* gTty = nullptr;
-int gTtyFd = -1;
-termios gFoundModes;  // as the terminal was found, for the signal handlers
+FILE* gTty = nullptr;  // on the descriptor terminal_restore.h keeps
 bool gStarted = false;
 
 // How each code page 852 byte is drawn: a character, plus A_ALTCHARSET when it
@@ -198,7 +201,7 @@ void RepaintAll() {
 // Acts on SIGTERM, SIGHUP (the run ends) and SIGCONT (modes and screen back:
 // after kill -STOP, the shell has put its own modes in place).
 void HandleSignalFlags() {
-  if (int sig = TerminateSignal()) ExitProgram(128 + sig);
+  CheckTermination();
   if (TakeContinued()) {
     reset_prog_mode();
     RepaintAll();
@@ -290,7 +293,7 @@ struct TTerminalConsole : TConsoleBackend {
       if (BreakPressed) return kNoKey;
       int key = ReadArrivedKey();
       if (key == kInputGone) ExitProgram(kExitTerminalGone);
-      if (key == kNoInput && held.Wait(gTtyFd, -1) == TSignalsHeld::kGone)
+      if (key == kNoInput && held.Wait(TerminalFd(), -1) == TSignalsHeld::kGone)
         ExitProgram(kExitTerminalGone);
       if (key >= 0) return key;
     }
@@ -374,12 +377,13 @@ void StayOnNormalScreen() {
   for (const char* capability : {"smcup", "rmcup"})
     if (char* s = const_cast<char*>(TerminalString(capability))) *s = '\0';
   typeahead(-1);  // also: an update is never cut short by typed keys
-  int saved = dup(gTtyFd);
+  int tty = TerminalFd();
+  int saved = dup(tty);
   int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && null >= 0) {
-    dup2(null, gTtyFd);
+    dup2(null, tty);
     wrefresh(stdscr);
-    dup2(saved, gTtyFd);
+    dup2(saved, tty);
   }
   if (null >= 0) close(null);
   if (saved >= 0) close(saved);
@@ -394,12 +398,12 @@ void SetModes() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // reads come after the wait has seen input
   termios modes;
-  if (tcgetattr(gTtyFd, &modes) == 0) {
+  if (tcgetattr(TerminalFd(), &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
     modes.c_lflag |= ISIG;
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    tcsetattr(gTtyFd, TCSANOW, &modes);
+    tcsetattr(TerminalFd(), TCSANOW, &modes);
   }
   def_prog_mode();
   if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
@@ -419,13 +423,32 @@ void DefineSequence(const char* sequence, int code) {
   define_key(sequence, code);
 }
 
+// The terminal's strings collected by tputs (its padding applied).
+std::string* gCollected = nullptr;
+int CollectByte(int c) {
+  gCollected->push_back(static_cast<char>(c));
+  return c;
+}
+
+// What the signal handlers send to give the terminal back, from the
+// terminal's description: colours and attributes off, the cursor's and the
+// keypad's normal modes.
+void PrepareRestoreBytes() {
+  std::string bytes;
+  gCollected = &bytes;
+  for (const char* capability : {"op", "sgr0", "cnorm", "rmkx"})
+    if (const char* s = TerminalString(capability)) tputs(s, 1, CollectByte);
+  gCollected = nullptr;
+  SetRestoreBytes(bytes);
+}
+
 // Whether the terminal type is one to run on; asked before newterm, which
-// would already set modes.
+// would already set modes. A usable type's restore bytes are prepared here.
 bool CheckTerminalType(std::string& failure) {
   const char* type = std::getenv("TERM");
   std::string name = type && *type ? type : "";
   int status = 0;
-  if (setupterm(nullptr, gTtyFd, &status) != OK) {
+  if (setupterm(nullptr, TerminalFd(), &status) != OK) {
     // ncurses says only that it found no description; it may not have been
     // able to open one at all.
     int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -439,6 +462,7 @@ bool CheckTerminalType(std::string& failure) {
     return false;
   }
   bool usable = TerminalString("cup") != nullptr && tigetflag("hc") <= 0;
+  if (usable) PrepareRestoreBytes();
   del_curterm(cur_term);
   if (!usable) failure = "the terminal type \"" + name + "\" cannot place the cursor";
   return usable;
@@ -446,39 +470,54 @@ bool CheckTerminalType(std::string& failure) {
 
 int TerminalRows() {
   winsize size{};
-  if (ioctl(gTtyFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  if (ioctl(TerminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
   return kDefaultRows;
+}
+
+// A start that failed after the terminal was opened: the descriptor closed
+// (with the stream on it, if there is one) and nothing of it kept.
+void CloseTerminal() {
+  if (gTty != nullptr)
+    fclose(gTty);
+  else
+    close(TerminalFd());
+  gTty = nullptr;
+  ForgetFoundTerminal();
 }
 
 }  // namespace
 
 bool StartTerminal(std::string& failure) {
   std::setlocale(LC_ALL, "");
-  gTtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (gTtyFd < 0) {
+  int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
     failure = std::string("no terminal to run on (/dev/tty: ") + std::strerror(errno) + ")";
     return false;
   }
-  if (tcgetattr(gTtyFd, &gFoundModes) != 0) {
+  termios found;
+  if (tcgetattr(fd, &found) != 0) {
     failure = std::string("/dev/tty is no terminal: ") + std::strerror(errno);
-    close(gTtyFd);
+    close(fd);
     return false;
   }
+  KeepFoundTerminal(fd, found);
   if (!CheckTerminalType(failure)) {
-    close(gTtyFd);
+    CloseTerminal();
     return false;
   }
-  gTty = fdopen(gTtyFd, "r+");
+  gTty = fdopen(fd, "r+");
   if (gTty == nullptr) {
     failure = std::string("cannot use /dev/tty: ") + std::strerror(errno);
-    close(gTtyFd);
+    CloseTerminal();
     return false;
   }
   setvbuf(gTty, nullptr, _IOFBF, 8192);
-  InstallSignalHandlers(gTtyFd, gFoundModes);
+  InstallSignalHandlers();
   use_tioctl(TRUE);  // the window size from the terminal, not exported LINES/COLUMNS
   if (newterm(nullptr, gTty, gTty) == nullptr) {
     failure = "cannot start the terminal";
+    RemoveSignalHandlers();
+    CloseTerminal();
     return false;
   }
   gStarted = true;

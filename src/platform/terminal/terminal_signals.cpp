@@ -11,32 +11,21 @@
 #include "platform/console/console.h"
 #include "platform/files/block_writer.h"
 #include "platform/process/program_exit.h"
+#include "platform/process/termination.h"
+#include "platform/terminal/terminal_restore.h"
 
 namespace {
 
-int gTtyFd = -1;
-termios gFoundModes;  // as the terminal was found
-
-volatile std::sig_atomic_t gTerminateSignal = 0;  // SIGTERM or SIGHUP arrived
-volatile std::sig_atomic_t gContinued = 0;        // SIGCONT: modes and screen to restore
+volatile std::sig_atomic_t gContinued = 0;  // SIGCONT: modes and screen to restore
 
 void OnBreak(int) {
   BreakPressed = 1;
 }
 void OnTerminate(int sig) {
-  gTerminateSignal = sig;
+  NoteTermination(sig);
 }
 void OnContinue(int) {
   gContinued = 1;
-}
-
-// Gives the terminal back, from a signal handler: the modes as found, then
-// attributes off, the cursor shown and a line end.
-void RestoreTerminal() {
-  static const char kReset[] = "\033[0m\033[?25h\r\n";
-  tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
-  ssize_t ignored = write(gTtyFd, kReset, sizeof kReset - 1);
-  (void)ignored;
 }
 
 // A signal that ends the process: the terminal back first, and the files'
@@ -44,7 +33,7 @@ void RestoreTerminal() {
 // the default on entry). Blocks held are not written: the signal may have
 // come in the middle of their write.
 void OnFatal(int sig) {
-  RestoreTerminal();
+  RestoreFoundTerminal();
   GiveBackReservedSpace();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -53,9 +42,9 @@ void OnFatal(int sig) {
 // SIGPIPE from a write to the terminal itself means the terminal is gone;
 // from any other write it ends the process like the other fatal signals.
 void OnBrokenPipe(int sig) {
-  pollfd p{gTtyFd, POLLOUT, 0};
+  pollfd p{TerminalFd(), POLLOUT, 0};
   if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-    tcsetattr(gTtyFd, TCSANOW, &gFoundModes);  // nothing can be written to it any more
+    RestoreFoundModes();  // nothing can be written to it any more
     // A stop like the others: the pipe broke in a write to the terminal, so
     // no file write was under way.
     RunStopWork();
@@ -99,19 +88,21 @@ int BytesWaiting(int fd) {
   return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+// The handling each signal had before Handle replaced it, to put back.
+struct sigaction gBefore[NSIG];
+bool gReplaced[NSIG];
+
 void Handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;  // no SA_RESTART: a key wait must end when one comes
-  sigaction(sig, &sa, nullptr);
+  if (sigaction(sig, &sa, &gBefore[sig]) == 0) gReplaced[sig] = true;
 }
 
 }  // namespace
 
-void InstallSignalHandlers(int ttyFd, const termios& foundModes) {
-  gTtyFd = ttyFd;
-  gFoundModes = foundModes;
+void InstallSignalHandlers() {
   Handle(SIGINT, OnBreak, 0);
   Handle(SIGTERM, OnTerminate, 0);
   Handle(SIGHUP, OnTerminate, 0);
@@ -126,8 +117,12 @@ void InstallSignalHandlers(int ttyFd, const termios& foundModes) {
   if (!IgnoredAtStart(SIGPIPE)) Handle(SIGPIPE, OnBrokenPipe, SA_RESETHAND | SA_NODEFER);
 }
 
-int TerminateSignal() {
-  return gTerminateSignal;
+void RemoveSignalHandlers() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!gReplaced[sig]) continue;
+    sigaction(sig, &gBefore[sig], nullptr);
+    gReplaced[sig] = false;
+  }
 }
 
 bool TakeContinued() {

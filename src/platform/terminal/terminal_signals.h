@@ -1,28 +1,28 @@
 // The signals the terminal adapter acts on. The handlers of the break key,
 // SIGTERM, SIGHUP and SIGCONT only record what came. Every other signal whose
 // default action ends the process gives the terminal back at once (its modes
-// as found, attributes off, the cursor shown) and then ends the process by
-// the same signal (exit status 128 + its number); SIGPIPE from a write to the
-// terminal itself ends the run as the terminal gone.
+// as found, attributes and colours off, the cursor and the keypad in their
+// normal modes) and then ends the process by the same signal (exit status
+// 128 + its number); SIGPIPE from a write to the terminal itself ends the
+// run as the terminal gone.
 #pragma once
 
 #include <signal.h>
-#include <termios.h>
 
 // The exit code when the terminal is gone (hung up, at its end, or a broken
 // pipe to it), as after SIGHUP.
 inline constexpr int kExitTerminalGone = 128 + SIGHUP;
 
 // Installs the handlers (before newterm: ncurses leaves alone the signals
-// that have one). ttyFd is the terminal, foundModes its modes as found.
-// SIGINT is the break key, SIGTERM and SIGHUP end the run, SIGCONT asks for
-// the modes and the screen back; SIGTSTP and SIGWINCH stay with ncurses
-// (suspend, and KEY_RESIZE). A signal other than these that was ignored when
-// the program started stays ignored; SIGXFSZ is the file services'.
-void InstallSignalHandlers(int ttyFd, const termios& foundModes);
-
-// The SIGTERM or SIGHUP that arrived, or 0.
-int TerminateSignal();
+// that have one). The terminal they give back is the one terminal_restore.h
+// keeps. SIGINT is the break key, SIGTERM and SIGHUP end the run (the
+// request termination.h keeps), SIGCONT asks for the modes and the screen
+// back; SIGTSTP and SIGWINCH stay with ncurses (suspend, and KEY_RESIZE). A
+// signal other than these that was ignored when the program started stays
+// ignored; SIGXFSZ is the file services'.
+void InstallSignalHandlers();
+// Puts back the handling every signal had before InstallSignalHandlers.
+void RemoveSignalHandlers();
 // Whether SIGCONT arrived since the last call.
 bool TakeContinued();
 

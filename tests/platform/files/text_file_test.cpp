@@ -753,3 +753,44 @@ TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-8 character that the end of a 64 KiB read block cuts after one or
+// two of its bytes is read whole, from the next block, by the read and the
+// skip as by ReadLine.
+TEST_F(TextFileTest, Utf8CharacterCutByTheReadBlockIsReadWhole) {
+  const struct {
+    const char* What;
+    char Cp852;     // the character across the boundary
+    size_t Before;  // of its UTF-8 bytes, how many lie in the first block
+  } kCases[] = {
+      {"a two-byte letter cut after its first byte", '\xA0', 1},       // á
+      {"a three-byte character cut after its first byte", '\xB1', 1},  // ▒
+      {"a three-byte character cut after its second byte", '\xB1', 2},
+  };
+  SetFileEncoding(TFileEncoding::Utf8);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    // 655 lines of 100 bytes, then a line whose character starts c.Before
+    // bytes before the end of the first block.
+    std::vector<std::string> lines(655, std::string(98, 'x'));
+    std::string utf8;
+    for (const std::string& line : lines) utf8 += line + "\r\n";
+    std::string head(static_cast<size_t>(TTextFile::kReadBlockSize) - utf8.size() - c.Before, 'y');
+    std::string cut = head + std::string(1, c.Cp852) + "z";
+    utf8 += Cp852ToUtf8(cut) + "\r\nend\r\n";
+    ASSERT_EQ(utf8.find(Cp852ToUtf8(std::string(1, c.Cp852))),
+              TTextFile::kReadBlockSize - c.Before);
+    WriteFileBytes("cut.dat", utf8);
+    lines.push_back(cut);
+    lines.push_back("end");
+    lines.push_back("|");
+    EXPECT_EQ(LinesOf("cut.dat", 255, false), lines);
+    EXPECT_EQ(LinesOf("cut.dat", 255, true), lines);
+  }
+  SetFileEncoding(TFileEncoding::Cp852);
+  EXPECT_EQ(IOResult(), 0);
+}
+
+}  // namespace

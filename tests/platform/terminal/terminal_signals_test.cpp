@@ -17,6 +17,8 @@
 
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
+#include "platform/process/termination.h"
+#include "platform/terminal/terminal_restore.h"
 #include "support/space_past_end.h"
 
 namespace {
@@ -34,7 +36,7 @@ bool Recorded(int sig) {
     case SIGCONT:
       return TakeContinued();
     default:
-      return TerminateSignal() == sig;
+      return TerminationSignal == sig;
   }
 }
 
@@ -45,8 +47,7 @@ bool Recorded(int sig) {
 [[noreturn]] void WaitWithASignalInTheWindow(int sig) {
   int fds[2];
   if (pipe(fds) != 0) _exit(10);
-  termios none{};
-  InstallSignalHandlers(-1, none);
+  InstallSignalHandlers();
   TSignalsHeld held;
   if (Recorded(sig)) _exit(11);
   gRaised = sig;
@@ -99,8 +100,8 @@ TEST(TerminalSignalsDeathTest, InputEndAndHangUp) {
   if (pipe(terminal) != 0 || pipe(other) != 0) _exit(10);
   close(other[0]);
   if (theTerminal) close(terminal[0]);
-  termios none{};
-  InstallSignalHandlers(terminal[1], none);
+  KeepFoundTerminal(terminal[1], termios{});
+  InstallSignalHandlers();
   ssize_t written = write(theTerminal ? terminal[1] : other[1], "x", 1);
   (void)written;
   _exit(11);
@@ -123,8 +124,8 @@ TEST(TerminalSignalsDeathTest, BrokenPipe) {
   int terminal[2];
   if (pipe(terminal) != 0) _exit(11);
   if (terminalGone) close(terminal[0]);
-  termios none{};
-  InstallSignalHandlers(terminal[1], none);
+  KeepFoundTerminal(terminal[1], termios{});
+  InstallSignalHandlers();
   TTextFile f;
   Assign(f, "cut.dat");
   CreateNew(f);
