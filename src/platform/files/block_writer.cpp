@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
 
 namespace {
@@ -57,9 +56,9 @@ int WriteBytes(TBlockWriter& w, const void* bytes, size_t n) {
   do {
     k = write(w.Fd, bytes, n);
   } while (k < 0 && errno == EINTR);
-  if (k < 0) return IOErrorFromErrno(errno);
+  if (k < 0) return errno;
   w.Written += k;
-  return static_cast<size_t>(k) < n ? kErrDiskWrite : 0;
+  return static_cast<size_t>(k) < n ? kShortWrite : 0;
 }
 
 // Writes what is held; a failure drops it all the same.

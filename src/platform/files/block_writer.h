@@ -51,13 +51,17 @@ struct TBlockWriter {
   ~TBlockWriter();  // drops the blocks held
 };
 
+// What a write of blocks gives back: 0 when the disk took every byte, the
+// host's errno of a write that failed, or kShortWrite when the disk took
+// fewer bytes (it is full, or the file size limit is reached).
+inline constexpr int kShortWrite = -1;
+
 // The writer of fd, just opened for writing at its current offset.
 void StartBlocks(TBlockWriter& w, int fd, TWriteBlocks blocks);
-// One block: n bytes as the disk is to receive them. Returns the error code
-// of a failed or short write (io_result.h), or 0.
+// One block: n bytes as the disk is to receive them.
 int PutBlock(TBlockWriter& w, const void* bytes, size_t n);
 // Writes out what is held and gives back the reserved space; the descriptor
-// stays open, for the caller to close. Returns the error code, or 0.
+// stays open, for the caller to close.
 int FinishBlocks(TBlockWriter& w);
 // Gives back the reserved space without writing out what is held.
 void DropBlocks(TBlockWriter& w);

@@ -112,8 +112,16 @@ size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
   return out;
 }
 
-// Hands the buffered bytes to the disk as one block; fewer bytes written is a
-// full disk.
+// The pending error of what a write of blocks gave back (block_writer.h):
+// fewer bytes written is a full disk.
+void FailedWrite(int result) {
+  if (result == kShortWrite)
+    SetIOError(kErrDiskWrite);
+  else if (result != 0)
+    SetIOError(IOErrorFromErrno(result));
+}
+
+// Hands the buffered bytes to the disk as one block.
 void WriteBuffer(TTextFile& f) {
   if (f.BufPos == 0) return;
   size_t want = static_cast<size_t>(f.BufPos);
@@ -125,7 +133,7 @@ void WriteBuffer(TTextFile& f) {
     want = EncodeUtf8Block(f.Buf, want, utf8);
     bytes = utf8;
   }
-  SetIOError(PutBlock(f.Blocks, bytes, want));
+  FailedWrite(PutBlock(f.Blocks, bytes, want));
 }
 
 // The bytes a read takes from: the read block of a disk file, the 128-byte
@@ -346,7 +354,7 @@ void Close(TTextFile& f) {
   }
   if (f.Mode == TFileMode::Output) {
     WriteBuffer(f);
-    SetIOError(FinishBlocks(f.Blocks));
+    FailedWrite(FinishBlocks(f.Blocks));
   }
   if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
   f.Fd = -1;
