@@ -15,8 +15,9 @@
 //              written in 128-byte blocks;
 //   whole run: the four phases together beside the sum of each kind of limit;
 //   scripted:  the same answers as a scripted run from the command line,
-//              beside the base data's large-block limit and beside the four
-//              phases driven here (its files must be theirs).
+//              each of its steps beside the same phase driven here, and the
+//              whole run beside the base data's large-block limit and beside
+//              the four phases (its files must be theirs).
 // Every figure is given as min / median / max over the runs, and so is the
 // ratio of each run's time to its limits.
 // Usage: phases_bench [-r RUNS] [N ...]   (default 5 runs of 100000 655359
@@ -214,7 +215,18 @@ struct TRow {
   std::vector<double> Times, Large, Small;
 };
 
-enum { kBaseRow, kCheckRow, kQueryRow, kMergeRow, kWholeRow, kScriptedRow };
+enum {
+  kBaseRow,
+  kCheckRow,
+  kQueryRow,
+  kMergeRow,
+  kWholeRow,
+  kScriptedBaseRow,
+  kScriptedCheckRow,
+  kScriptedQueryRow,
+  kScriptedMergeRow,
+  kScriptedRow
+};
 
 std::vector<TRow> MakeRows() {
   return {
@@ -247,6 +259,10 @@ std::vector<TRow> MakeRows() {
        {},
        {},
        {}},
+      {"scripted: base data", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: key check", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: queries", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: merge", "the phase driven here", nullptr, 0, {}, {}, {}},
       {"scripted", "the base data's first limit", "the four phases driven here", 5.0, {}, {}, {}},
   };
 }
@@ -257,9 +273,19 @@ struct TRunInfo {
   bool ScriptedSame = true;  // the scripted run wrote the same files
 };
 
+// When each step of a scripted run began, and when the last one ended.
+struct TStepMarks {
+  std::vector<std::chrono::steady_clock::time_point> Times;
+};
+
+void MarkStep(void* context, const char*) {
+  static_cast<TStepMarks*>(context)->Times.push_back(std::chrono::steady_clock::now());
+}
+
 // The same answers as a scripted run from the command line; false when its
-// files are not those of the phases driven here.
-bool ScriptedRun(int n, double& seconds) {
+// files are not those of the phases driven here. steps[i] is the time of its
+// step i.
+bool ScriptedRun(int n, double& seconds, double (&steps)[4]) {
   TScriptedOptions options;
   options.BaseName = "s_alap";
   options.ElementCount = n;
@@ -269,9 +295,14 @@ bool ScriptedRun(int n, double& seconds) {
   options.MergedName = "s_egyben";
   TScriptedStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
+  TStepMarks marks;
+  streams.Watch = {MarkStep, &marks};
   int code = 0;
   seconds = Seconds([&] { code = RunScripted(options, streams); });
   std::fclose(streams.Out);
+  if (marks.Times.size() != 5) std::abort();  // four steps and their end
+  for (int i = 0; i < 4; ++i)
+    steps[i] = std::chrono::duration<double>(marks.Times[i + 1] - marks.Times[i]).count();
   bool same = code == 0 && FileBytes("s_alap.dat") == FileBytes("alap.dat") &&
               FileBytes("s_kereso.dat") == FileBytes("kereso.dat") &&
               FileBytes("s_egyben.dat") == FileBytes("egyben.dat");
@@ -282,7 +313,7 @@ bool ScriptedRun(int n, double& seconds) {
 TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
-  StartConsole(&keys, 25, 0x07);
+  StartConsole(&keys);
   ResetRunState();
   RandomState = 0;
   keys.Type("alap\r" + std::to_string(n) + "\rn");
@@ -313,7 +344,13 @@ TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   rows[kWholeRow].Small.push_back(whole.Small);
 
   double scripted = 0;
-  info.ScriptedSame = ScriptedRun(n, scripted);
+  double steps[4] = {};
+  info.ScriptedSame = ScriptedRun(n, scripted, steps);
+  for (int i = 0; i < 4; ++i) {
+    rows[kScriptedBaseRow + i].Times.push_back(steps[i]);
+    rows[kScriptedBaseRow + i].Large.push_back(times[i]);
+    rows[kScriptedBaseRow + i].Small.push_back(times[i]);
+  }
   rows[kScriptedRow].Times.push_back(scripted);
   rows[kScriptedRow].Large.push_back(limits[kBaseRow].Large);
   rows[kScriptedRow].Small.push_back(phases);
@@ -349,9 +386,9 @@ double LoadAverage() {
 }
 
 void PrintRows(const std::vector<TRow>& rows) {
-  std::printf("  %-10s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "tablagen s", "first limit s",
+  std::printf("  %-19s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "tablagen s", "first limit s",
               "ratio to it", "goal", "second", "ratio");
-  std::printf("  %-10s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "min    median max",
+  std::printf("  %-19s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "min    median max",
               "min    median max", "min  median max", "", "median", "median");
   for (const TRow& row : rows) {
     TSpread t = Spread(row.Times), l = Spread(row.Large), r = Spread(Ratios(row.Times, row.Large));
@@ -361,13 +398,13 @@ void PrintRows(const std::vector<TRow>& rows) {
     if (row.SmallName != nullptr)
       std::snprintf(second, sizeof second, "%6.3f %6.2f", Spread(row.Small).Median,
                     Spread(Ratios(row.Times, row.Small)).Median);
-    std::printf("  %-10s %6.3f %6.3f %6.3f  %6.3f %6.3f %6.3f  %4.2f %4.2f %4.2f  %-7s %s\n",
+    std::printf("  %-19s %6.3f %6.3f %6.3f  %6.3f %6.3f %6.3f  %4.2f %4.2f %4.2f  %-7s %s\n",
                 row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max,
                 goal, second);
   }
   std::printf("  limits, first / second:\n");
   for (const TRow& row : rows)
-    std::printf("    %-10s %s%s%s\n", row.Name, row.LargeName, row.SmallName ? " / " : "",
+    std::printf("    %-19s %s%s%s\n", row.Name, row.LargeName, row.SmallName ? " / " : "",
                 row.SmallName ? row.SmallName : "");
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 void BM_WriteLineToModel(benchmark::State& state) {
   TScreen screen;
-  InitScreen(screen, 25, 0x07);
+  InitScreen(screen, kStandardRows, kStandardAttribute);
   const std::string line(79, 'x');
   for (auto _ : state) {
     WriteBytes(screen, line.data(), line.size(), 0x07);
@@ -29,7 +29,7 @@ BENCHMARK(BM_WriteLineToModel);
 // The same line as the base data listing writes it: counter, three padded
 // fields and separators, through the console's write statements.
 void BM_WriteElementLineThroughConsole(benchmark::State& state) {
-  StartConsole(nullptr, 25, 0x07);
+  StartConsole(nullptr);
   const std::string name = "Nagy Laszlo", address = "Balazs utca 68", phone = "1313404";
   int i = 0;
   for (auto _ : state) {
@@ -60,7 +60,7 @@ void BM_BaseDataListing655359(benchmark::State& state) {
   std::vector<TFields> fields(4096);
   RandomState = 0;
   for (TFields& f : fields) f = {GenerateName(), GenerateAddress(), GeneratePhone()};
-  StartConsole(nullptr, 25, 0x07);
+  StartConsole(nullptr);
   unsigned seen = 0;
   auto draw = [&] {
     for (int r = 0; r < Screen.Rows; ++r) seen += Screen.At(r, r % TScreen::kColumns).Ch;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TScriptedConsole keys;
   SetExitHandler(ThrowingExit);
   keys.Keys.clear();
-  StartConsole(&keys, 25, 0x07);
+  StartConsole(&keys);
 
   int enters = 0;
   for (size_t i = 0; i < size; ++i) {

@@ -15,7 +15,6 @@ constexpr int kKeyBackspace = 8;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyCtrlS = 19;
 constexpr int kKeyEsc = 27;
-constexpr int kFirstGlyph = 32;  // codes below are control keys
 
 constexpr char kCR = 13;
 constexpr char kLF = 10;

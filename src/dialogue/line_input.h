@@ -8,6 +8,7 @@
 
 inline constexpr int kLineMax = 126;      // characters a typed line holds
 inline constexpr int kLineBufSize = 128;  // the line, then CR LF
+inline constexpr int kFirstGlyph = 32;  // a typed line holds 32..255; codes below are control keys
 
 // A line being edited in a buffer of kLineBufSize bytes. Buf[0..Len) is the
 // line so far; the bytes after it are what the buffer still holds.

@@ -1,11 +1,11 @@
 #include "dialogue/prompts.h"
 
 #include "dialogue/keyboard_input.h"
+#include "dialogue/new_data_file.h"
 #include "dialogue/prompt_texts.h"
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "platform/console/console.h"
-#include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 
@@ -33,30 +33,21 @@ void WriteRefusal(std::string_view reason) {
 // Tries the bound file: refused when it exists or cannot be created,
 // otherwise created and left open for writing.
 bool TryCreateDataFile(TTextFile& file) {
-  if (NamesFileInCurrentFolder(HostFileName(file), kWorkFileName)) {
-    WriteRefusal(kBadFileName);
-    return false;
+  switch (CreateDataFile(file).Outcome) {
+    case TNewDataFile::Created:
+      return true;
+    case TNewDataFile::Exists:
+      WriteRefusal(kFileExists);
+      return false;
+    case TNewDataFile::ScratchName:
+    case TNewDataFile::NotCreatable:
+      break;
   }
-  Reset(file);
-  if (IOResult() == 0) {
-    Close(file);
-    IOResult();
-    WriteRefusal(kFileExists);
-    return false;
-  }
-  CreateNew(file);
-  if (IOResult() != 0) {
-    WriteRefusal(kBadFileName);
-    return false;
-  }
-  return true;
+  WriteRefusal(kBadFileName);
+  return false;
 }
 
 }  // namespace
-
-std::string DataFileName(const std::string& name) {
-  return name + ".dat";
-}
 
 void AskDataFileName(std::string& name, TTextFile& file) {
   do {

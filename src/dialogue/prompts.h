@@ -9,8 +9,6 @@
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
 
-// The file of a data file name as typed: the name followed by ".dat".
-std::string DataFileName(const std::string& name);
 // Asks until a name is typed whose file (the name followed by ".dat") does
 // not exist and can be created; refusals are written below the prompt. Leaves
 // name as typed and file created empty and open for writing. The key check's

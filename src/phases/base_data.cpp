@@ -9,6 +9,7 @@
 #include "phases/numbered_loop.h"
 #include "phases/question_texts.h"
 #include "phases/upcase.h"
+#include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
@@ -25,15 +26,32 @@ constexpr int kNameWidth = 25;
 constexpr int kAddressWidth = 37;
 constexpr int kPhoneWidth = 10;
 
+// One field of an element: a line of the base file and, when the work is
+// listed, its column on screen.
+template <bool kListed>
 void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
   WriteLine(BaseFile, field);
   CheckIO(caller);
-  ConWrite(field, width);
-  if (lastOnLine)
-    ConWriteLn();
-  else
-    ConWriteChar(kListingSeparator);
-  CheckIO(caller);
+  if constexpr (kListed) {
+    ConWrite(field, width);
+    if (lastOnLine)
+      ConWriteLn();
+    else
+      ConWriteChar(kListingSeparator);
+    CheckIO(caller);
+  }
+}
+
+template <bool kListed>
+void WriteElements() {
+  ForEachNumber(1, ElementCount, [](int32_t i) {
+    CheckTermination();
+    if constexpr (kListed) WriteListingNumber(i, kCounterWidth);
+    WriteField<kListed>(GenerateName(), kNameWidth, false);
+    WriteField<kListed>(GenerateAddress(), kAddressWidth, false);
+    WriteField<kListed>(GeneratePhone(), kPhoneWidth, true);
+    ReportAdvance(i);
+  });
 }
 
 }  // namespace
@@ -46,22 +64,20 @@ void GenerateBaseData() {
   CheckIO();
   if (UpCase(ReadKeyNoEcho()) == 'I') SeedFromClock();
 
+  WriteBaseData();
+}
+
+void WriteBaseData() {
   WriteLine(BaseFile, ElementCount);
   CheckIO();
-  ConWriteInt(ElementCount, kListingCountWidth);
-  ConWriteLn();
-  CheckIO();
-
-  ForEachNumber(1, ElementCount, [](int32_t i) {
-    CheckTermination();
-    SetHighIntensity();
-    ConWriteInt(i, kCounterWidth);
+  if (WorkWatch.Listing) {
+    ConWriteInt(ElementCount, kListingCountWidth);
+    ConWriteLn();
     CheckIO();
-    RestoreStartupAttribute();
-    WriteField(GenerateName(), kNameWidth, false);
-    WriteField(GenerateAddress(), kAddressWidth, false);
-    WriteField(GeneratePhone(), kPhoneWidth, true);
-  });
+    WriteElements<true>();
+  } else {
+    WriteElements<false>();
+  }
 
   Close(BaseFile);
   CheckIO();

@@ -6,11 +6,13 @@
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "phases/key_counter.h"
+#include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/file_names.h"
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/stop_signals.h"
 #include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "platform/text/string40.h"
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Van-e kulcsismétlôdés");
-constexpr int kKeyWidth = 40;
 
 // A work file record is a key as stored: its length byte, then 40 bytes.
 static_assert(sizeof(String40) == 41, "a key record is 41 bytes");
@@ -36,6 +37,10 @@ String40 ReadKeyLine(TSite caller = {}) {
 
 bool CheckKeyRepetition() {
   ShowTitle(kTitle, 0);
+  return CheckBaseKeys();
+}
+
+bool CheckBaseKeys() {
   bool answer = false;
 
   Reset(BaseFile);
@@ -43,24 +48,32 @@ bool CheckKeyRepetition() {
   ReadKeyLine();  // the element count
 
   // Where letter case does not count, or through a link, the scratch name
-  // may lead to the base file itself: replacing it would lose the base data.
-  if (NameTheSameFile(kWorkFileName, HostFileName(BaseFile))) SetIOError(kErrAccessDenied);
+  // may lead to the base file itself, or to the file that standard output
+  // or standard error writes into: replacing it would lose the base data or
+  // the report.
+  if (NameTheSameFile(kWorkFileName, HostFileName(BaseFile)) ||
+      StandardStreamNamed(kWorkFileName) != 0)
+    SetIOFailure(kErrAccessDenied, kWorkFileName, TIOOperation::Replacing);
   CheckIO();
   TRecordFile workFile;
   AssignRecord(workFile, kWorkFileName);
+  HoldStopSignals();  // a stop removes the file from the moment it is made
   RewriteRecord(workFile, kRecordSize);
   CheckIO();
   EraseAtErrorStop(workFile);
-  for (int64_t record = 0; !Eof(BaseFile); ++record) {
+  LetStopSignalsIn();
+  int64_t records = 0;
+  for (; !Eof(BaseFile); ++records) {
     CheckTermination();
     CheckIO();
     String40 key = ReadKeyLine();
     ReadKeyLine();  // address
     ReadKeyLine();  // telephone number
-    SeekRecord(workFile, record);
+    SeekRecord(workFile, records);
     CheckIO();
     WriteRecord(workFile, &key);
     CheckIO();
+    ReportAdvance(records + 1);
   }
   CheckIO();
   Close(BaseFile);
@@ -69,9 +82,9 @@ bool CheckKeyRepetition() {
   // One pass over the records counts every key; the listing then shows each
   // distinct key once, in the order of its first occurrence.
   TKeyCounter counter;
-  int64_t records = RecordCount(workFile);
+  int64_t count = RecordCount(workFile);
   CheckIO();
-  for (int64_t record = 0; record < records; ++record) {
+  for (int64_t record = 0; record < count; ++record) {
     CheckTermination();
     String40 key;
     SeekRecord(workFile, record);
@@ -80,15 +93,19 @@ bool CheckKeyRepetition() {
     CheckIO();
     if (key.Len > String40::kMax) key.Len = String40::kMax;  // a damaged length byte
     if (key.Len != 0) CountKey(counter, key.View());
+    ReportAdvance(records + record + 1);
   }
 
   for (const TKeyCount& entry : counter.Keys) {
-    ConWrite(entry.Key, kKeyWidth);
-    ConWrite(": ");
-    CheckIO();
-    ConWriteInt(entry.Count);
-    ConWriteLn();
-    CheckIO();
+    if (WorkWatch.Listing) {
+      ConWrite(entry.Key, kKeyCheckKeyWidth);
+      ConWrite(kKeyCheckCountSeparator);
+      CheckIO();
+      ConWriteInt(entry.Count);
+      ConWriteLn();
+      CheckIO();
+    }
+    if (WorkWatch.KeyCounted != nullptr) WorkWatch.KeyCounted(entry.Key, entry.Count);
     answer = answer || entry.Count > 1;
   }
 

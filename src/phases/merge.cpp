@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogue/new_data_file.h"
 #include "dialogue/prompts.h"
 #include "dialogue/run_state.h"
 #include "phases/question_texts.h"
@@ -58,6 +59,10 @@ void MergeFiles() {
   std::string mergedName;
   TTextFile mergedFile;
   AskDataFileName(mergedName, mergedFile);
+  WriteMergedFile(mergedFile);
+}
+
+void WriteMergedFile(TTextFile& mergedFile) {
   CopyLines(BaseFile, BaseFileName, mergedFile);
   CopyLines(QueryFile, QueryFileName, mergedFile);
   Close(mergedFile);

@@ -7,6 +7,7 @@
 #include "generator/record_generator.h"
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
+#include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
@@ -45,29 +46,11 @@ String40 TakeBaseKey() {
   return key;
 }
 
-}  // namespace
-
-void GenerateQueries() {
-  ShowTitle(kTitle, 0);
-  AskQueryParameters();
-
-  WriteLine(QueryFile, QueryCount);
-  CheckIO();
-  ConWriteInt(QueryCount, kListingCountWidth);
-  ConWriteLn();
-  CheckIO();
-
-  Reset(BaseFile);
-  CheckIO();
-  ReadString40(BaseFile);  // the element count
-  SkipLine();
-
+template <bool kListed>
+void WriteKeys() {
   ForEachNumber(1, QueryCount, [](int32_t q) {
     CheckTermination();
-    SetHighIntensity();
-    ConWriteInt(q, kCounterWidth);
-    CheckIO();
-    RestoreStartupAttribute();
+    if constexpr (kListed) WriteListingNumber(q, kCounterWidth);
 
     bool atEnd = Eof(BaseFile);
     CheckIO();
@@ -75,10 +58,41 @@ void GenerateQueries() {
 
     WriteLine(QueryFile, key);
     CheckIO();
-    ConWrite(key, kKeyWidth);
-    ConWriteChar(kListingSeparator);
-    CheckIO();
+    if constexpr (kListed) {
+      ConWrite(key, kKeyWidth);
+      ConWriteChar(kListingSeparator);
+      CheckIO();
+    }
+    ReportAdvance(q);
   });
+}
+
+}  // namespace
+
+void GenerateQueries() {
+  ShowTitle(kTitle, 0);
+  AskQueryParameters();
+  WriteQueries();
+}
+
+void WriteQueries() {
+  WriteLine(QueryFile, QueryCount);
+  CheckIO();
+  if (WorkWatch.Listing) {
+    ConWriteInt(QueryCount, kListingCountWidth);
+    ConWriteLn();
+    CheckIO();
+  }
+
+  Reset(BaseFile);
+  CheckIO();
+  ReadString40(BaseFile);  // the element count
+  SkipLine();
+
+  if (WorkWatch.Listing)
+    WriteKeys<true>();
+  else
+    WriteKeys<false>();
 
   Close(QueryFile);
   CheckIO();

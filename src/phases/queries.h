@@ -1,4 +1,7 @@
 #pragma once
 
-// The third phase: writes the query file of M keys, first from the base data, then generated.
+// The third phase: asks for the query file and M, then writes the queries.
 void GenerateQueries();
+// Its work: writes QueryCount keys to QueryFile (created, open for writing), first from the base
+// data (BaseFile bound, closed), then generated, listed on screen as WorkWatch says; closes both.
+void WriteQueries();

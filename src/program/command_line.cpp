@@ -34,10 +34,11 @@ const char kUsageText[] =
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
-    "Exit status: 0 done, 1 a name refused (nothing is created), 2 a usage error,\n"
-    "255 break in the dialogue, 128+n a signal, otherwise the run-time error's code\n"
-    "(101 disk full, 106 a count that is not a number, 2, 3, 4, 5, 8 from the\n"
-    "operating system). See tablagen(1).\n";
+    "Exit status: 0 done, 1 a name refused or a file that cannot be made (nothing\n"
+    "is left), 2 a usage error, 255 break in the dialogue, 128+n a signal,\n"
+    "otherwise the run-time error's code (101 disk full or the report not written,\n"
+    "106 a count that is not a number, 2, 3, 4, 5, 8 from the operating system).\n"
+    "See tablagen(1).\n";
 
 namespace {
 

@@ -29,6 +29,9 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
   PrepareProcess();
+  // With arguments the program is a command: its run-time errors (memory
+  // running out while the arguments are parsed, say) go to standard error.
+  if (argc > 1) ReportRunErrorsAsCommand();
   TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.Command) {
     case TCommand::Help:

@@ -17,6 +17,8 @@ constexpr int kTitleBackground = 15;  // light grey (only the low three bits cou
 
 constexpr auto kIntroTitle = Cp852("Tábla-input-generálás");
 constexpr auto kAnswerQuestion = Cp852("Van-e kulcsismétlôdés a file-ban?: ");
+constexpr std::string_view kTrue = "TRUE";
+constexpr std::string_view kFalse = "FALSE";
 
 // A line of the introduction in code page 852: at most one screen line.
 using TIntroLine = TCp852Text<81>;
@@ -61,8 +63,14 @@ void WriteLine(std::string_view text) {
 
 void ShowKeyCheckAnswer(bool keysRepeat) {
   ConWrite(kAnswerQuestion);
-  ConWrite(keysRepeat ? "TRUE" : "FALSE");
+  ConWrite(keysRepeat ? kTrue : kFalse);
   ConWriteLn();
+}
+
+std::string KeyCheckAnswerLine(bool keysRepeat) {
+  std::string line(kAnswerQuestion.View());
+  line += keysRepeat ? kTrue : kFalse;
+  return line;
 }
 
 void RunMainSequence() {

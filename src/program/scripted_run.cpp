@@ -1,26 +1,28 @@
 #include "program/scripted_run.h"
 
 #include <chrono>
-#include <deque>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "dialogue/keyboard_input.h"
-#include "dialogue/prompts.h"
+#include "dialogue/line_input.h"
+#include "dialogue/new_data_file.h"
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
-#include "phases/listing.h"
 #include "phases/merge.h"
 #include "phases/queries.h"
-#include "platform/console/console.h"
+#include "phases/work_watch.h"
 #include "platform/files/file_names.h"
 #include "platform/files/new_file_check.h"
+#include "platform/files/stop_removal.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/progress_line.h"
+#include "platform/process/stop_signals.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
 
@@ -29,295 +31,303 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);  // at most 10 a second
-constexpr int kFirstTypedChar = 32;                            // the line input stores 32..255
+constexpr int kAdvancesPerClockLook = 1024;
 
-enum class TStep { BaseData, KeyCheck, Queries, Merge };
+// ---- The files ----
 
-// What the run is doing, for the progress line and the run-time error message.
-struct TProgress {
-  TStep Step = TStep::BaseData;
-  bool Counting = false;  // the phase's answers are all taken: its listing has begun
-  long long Done = 0;
-  long long Total = 0;
-  TClock::time_point Start;
-  TClock::time_point LastDrawn;
+// A data file of the run: named on the command line, made before the first
+// step, and removed at a stop until the step that writes it begins.
+struct TClaim {
+  const char* Option;
+  const std::string* Given;  // UTF-8, without ".dat"
+  TTextFile* File;
+  std::string* TypedName;  // where the run state keeps the name as typed, if it does
+  std::string Typed;       // code page 852, as typed at the prompt
+  std::string Host;        // the bound file name, UTF-8
 };
 
-// Where the key check's listing and answer line go.
-enum class TRecording { Off, Listing, Answer };
+// ---- The steps ----
 
-// A file-name prompt refused a name after all (it appeared since the check).
-struct TNameRefusedLate {};
+struct TScriptedRun;
 
-// One scripted key. A key that needs a file open for writing is the first
-// key after that file's name: if the prompt refused the name, it would
-// otherwise be typed as the next name.
-struct TScriptKey {
-  int Key;
-  const TTextFile* MustBeOpen;
+// One step of the run: a phase's work on the run state.
+struct TStep {
+  const char* Name;   // on the progress line and for the watch
+  const char* Unit;   // what its count counts; nullptr: no count shown
+  int WorkPerUnit;    // hook units for one counted unit
+  TTextFile* Writes;  // the claimed file it writes, or nullptr
+  int64_t Total;      // counted units in all
+  void (*Work)(TScriptedRun& run);
 };
 
-// The keys of one phase's answers; the listing the phase writes is followed
-// for the report and the progress line.
-struct TAnswerConsole : TConsoleBackend {
-  std::deque<TScriptKey> Keys;
-  TProgress Progress;
-  bool DrawProgress = false;
-  TRecording Recording = TRecording::Off;
-  bool TitleSeen = false;  // the listing's first line is the phase's title
-  bool Quiet = false;
-  FILE* Out = nullptr;
-  std::string Line;  // the line being recorded, code page 852
-
-  void Type(std::string_view keys, const TTextFile* mustBeOpen = nullptr) {
-    for (unsigned char c : keys) {
-      Keys.push_back({c, mustBeOpen});
-      mustBeOpen = nullptr;
-    }
-  }
-
-  int ReadKey(const TScreen&) override {
-    if (Keys.empty()) throw TNameRefusedLate{};
-    TScriptKey key = Keys.front();
-    Keys.pop_front();
-    if (key.MustBeOpen != nullptr && key.MustBeOpen->Mode != TFileMode::Output)
-      throw TNameRefusedLate{};
-    if (Keys.empty()) StartCounting();
-    return key.Key;
-  }
-
-  void Written(std::string_view bytes, int width) override {
-    if (Recording != TRecording::Off) Record(bytes, width);
-    if (!Progress.Counting) return;
-    // The base data shows one line per element, after the line of N; the
-    // queries one key per separator.
-    if (Progress.Step == TStep::BaseData && bytes == "\r\n") Advance(1);
-    if (Progress.Step == TStep::Queries && bytes.size() == 1 && bytes[0] == kListingSeparator)
-      Advance(1);
-  }
-
-  void StartCounting() {
-    Progress.Counting = true;
-    Progress.Done = Progress.Step == TStep::BaseData ? -1 : 0;  // the line of N comes first
-    Progress.Start = TClock::now();
-    Draw();
-  }
-
-  void Record(std::string_view bytes, int width) {
-    if (width > static_cast<int>(bytes.size()))
-      Line.append(static_cast<size_t>(width) - bytes.size(), ' ');
-    Line.append(bytes);
-    for (size_t end; (end = Line.find("\r\n")) != std::string::npos; Line.erase(0, end + 2))
-      RecordLine(std::string_view(Line).substr(0, end));
-  }
-
-  void RecordLine(std::string_view line) {
-    if (Recording == TRecording::Listing) {
-      if (!TitleSeen) {
-        TitleSeen = true;
-        return;
-      }
-      // A listed key's count: its elements are checked.
-      size_t colon = line.rfind(": ");
-      if (colon != std::string_view::npos) {
-        long long count = 0;
-        for (char c : line.substr(colon + 2)) count = count * 10 + (c - '0');
-        Advance(count);
-      }
-      if (Quiet) return;
-    }
-    std::string utf8 = Cp852ToUtf8(line);
-    utf8 += '\n';
-    std::fwrite(utf8.data(), 1, utf8.size(), Out);
-  }
-
-  void Advance(long long n) {
-    Progress.Done += n;
-    if (DrawProgress && TClock::now() - Progress.LastDrawn >= kRedrawEvery) Draw();
-  }
-
-  void Draw() {
-    if (!DrawProgress) return;
-    static constexpr const char* kPhaseNames[] = {"base data", "key check", "queries", "merge"};
-    static constexpr const char* kUnits[] = {"elements", "elements", "keys", ""};
-    int step = static_cast<int>(Progress.Step);
-    TClock::time_point now = TClock::now();
-    Progress.LastDrawn = now;
-    char text[120];
-    if (Progress.Step == TStep::Merge) {
-      std::snprintf(text, sizeof text, "merge: copying the base data and the queries");
-    } else {
-      double seconds = std::chrono::duration<double>(now - Progress.Start).count();
-      long long done = Progress.Done < 0 ? 0 : Progress.Done;
-      std::snprintf(text, sizeof text, "%s: %lld/%lld %s, %.0f/s", kPhaseNames[step], done,
-                    Progress.Total, kUnits[step], seconds > 0 ? done / seconds : 0.0);
-    }
-    ShowProgressLine(text);
-  }
-};
-
-// The run in progress, for the exit handler.
 struct TScriptedRun {
-  TAnswerConsole Console;
-  std::string BaseHost, QueryHost, MergedHost;  // bound host names
-  FILE* Err = nullptr;
-  TExitHandler NextHandler = nullptr;
+  const TScriptedStreams* Streams = nullptr;
+  TTextFile MergedFile;
+  // The progress line.
+  const TStep* Step = nullptr;
+  int64_t Done = 0;
+  int Countdown = 0;
+  TClock::time_point Start, LastDrawn;
 };
 TScriptedRun* gRun = nullptr;
 
-const char* ReadOrWrite(int code) {
-  return code == kErrDiskWrite ? "writing" : "reading";
+// ---- Run-time errors ----
+
+FILE* gErrorStream = stderr;
+TExitHandler gNextHandler = nullptr;
+
+// The run-time error's message on the error stream, from what the failure
+// kept: "tablagen: FILE: OPERATION: Runtime error ...", and the host's reason.
+// Allocates nothing: memory may have run out.
+void WriteRunErrorMessage(std::string_view report) {
+  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
+    report.remove_suffix(1);
+  char name[3 * TIOFailure::kNameMax + 1];
+  size_t n = 0;
+  for (int i = 0; i < IOFailure.NameLen; ++i)
+    n += Cp852CharToUtf8(static_cast<unsigned char>(IOFailure.Name[i]), name + n);
+  name[n] = '\0';
+  const char* operation = IOOperationName(IOFailure.Operation);
+  std::fprintf(gErrorStream, "tablagen: %s%s%s%s%.*s", name, n > 0 ? ": " : "", operation,
+               *operation != '\0' ? ": " : "", static_cast<int>(report.size()), report.data());
+  if (IOFailure.Errno != 0) std::fprintf(gErrorStream, " (%s)", std::strerror(IOFailure.Errno));
+  std::fputc('\n', gErrorStream);
+  std::fflush(gErrorStream);
 }
 
-// The file a failure of the current phase concerns. Each phase writes one
-// file, so a short write is that file's; otherwise it is the file the phase
-// reads, the base file while it is open.
-void DescribeFailure(int code, std::string& file, const char*& operation) {
-  const TScriptedRun& run = *gRun;
-  operation = ReadOrWrite(code);
-  switch (run.Console.Progress.Step) {
-    case TStep::BaseData:
-      file = run.BaseHost;
-      operation = "writing";
-      break;
-    case TStep::KeyCheck:
-      // It reads the base file, and writes and reads its scratch file: 100 is
-      // a short record read, and once the base file is closed again every
-      // failure is the scratch file's (2: it was gone when it was removed).
-      if (code == kErrDiskWrite || code == kErrReadPastEnd ||
-          (BaseFile.Mode == TFileMode::Closed &&
-           ProbeNewFile(run.BaseHost) == TNewFileVerdict::Exists)) {
-        file = kWorkFileName;
-        operation = code == kErrDiskWrite      ? "writing"
-                    : code == kErrReadPastEnd  ? "reading"
-                    : code == kErrFileNotFound ? "removing"
-                                               : "using";
-      } else {
-        file = run.BaseHost;
-      }
-      break;
-    case TStep::Queries:
-      file = code == kErrDiskWrite ? run.QueryHost : run.BaseHost;
-      break;
-    case TStep::Merge:
-      file = code == kErrDiskWrite                ? run.MergedHost
-             : BaseFile.Mode != TFileMode::Closed ? run.BaseHost
-                                                  : run.QueryHost;
-      break;
-  }
-}
-
-// A run-time error: the message on standard error instead of the report on
+// A run-time error: its message on the error stream instead of the report on
 // standard output, which holds the key check's report.
-void ScriptedExit(int code, std::string_view report) {
+void CommandExit(int code, std::string_view report) {
   ClearProgressLine();
   if (code != kExitNormal && !report.empty()) {
-    std::string file;
-    const char* operation = "";
-    DescribeFailure(code, file, operation);
-    while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
-      report.remove_suffix(1);
-    std::fflush(gRun->Console.Out);
-    std::fprintf(gRun->Err, "tablagen: %s: %s: %.*s\n", file.c_str(), operation,
-                 static_cast<int>(report.size()), report.data());
-    std::fflush(gRun->Err);
+    if (gRun != nullptr) std::fflush(gRun->Streams->Out);
+    WriteRunErrorMessage(report);
   }
-  gRun->NextHandler(code, {});
+  gNextHandler(code, {});
 }
 
-// ---- Names ----
+// ---- Progress ----
 
-struct TName {
-  const char* Option;
-  std::string Typed;  // code page 852, as typed at the prompt
-  std::string Host;   // the bound file name, UTF-8
-};
+void DrawProgress(TScriptedRun& run) {
+  if (!run.Streams->Progress || run.Step == nullptr) return;
+  TClock::time_point now = TClock::now();
+  run.LastDrawn = now;
+  const TStep& step = *run.Step;
+  char text[120];
+  if (step.Unit == nullptr) {
+    std::snprintf(text, sizeof text, "%s: copying the base data and the queries", step.Name);
+  } else {
+    double seconds = std::chrono::duration<double>(now - run.Start).count();
+    long long done = run.Done / step.WorkPerUnit;
+    std::snprintf(text, sizeof text, "%s: %lld/%lld %s, %.0f/s", step.Name, done,
+                  static_cast<long long>(step.Total), step.Unit,
+                  seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
+  }
+  ShowProgressLine(text);
+}
 
-// The refusal of a name, or empty when the file can be created.
-std::string RefuseName(const std::string& given, TName& name) {
-  if (!Utf8ToCp852(given, name.Typed))
-    return std::string(name.Option) + ": '" + given +
+// The progress hook: cheap per call, the clock looked at now and then.
+void OnAdvanced(int64_t done) {
+  TScriptedRun& run = *gRun;
+  run.Done = done;
+  if (--run.Countdown > 0) return;
+  run.Countdown = kAdvancesPerClockLook;
+  if (TClock::now() - run.LastDrawn >= kRedrawEvery) DrawProgress(run);
+}
+
+void BeginStep(TScriptedRun& run, const TStep* step) {
+  run.Step = step;
+  run.Done = 0;
+  run.Countdown = kAdvancesPerClockLook;
+  run.Start = TClock::now();
+  const TScriptedWatch& watch = run.Streams->Watch;
+  if (watch.StepBegun != nullptr) watch.StepBegun(watch.Context, step ? step->Name : nullptr);
+  if (step != nullptr) DrawProgress(run);
+}
+
+// ---- The report ----
+
+// One line of the key check's report, as its screen shows it, in UTF-8.
+void WriteKeyCount(const String40& key, int32_t count) {
+  char line[kKeyCheckKeyWidth + 3 * String40::kMax + sizeof kKeyCheckCountSeparator + 16];
+  size_t n = 0;
+  for (int pad = kKeyCheckKeyWidth - key.Len; pad > 0; --pad) line[n++] = ' ';
+  for (int i = 0; i < key.Len; ++i)
+    n += Cp852CharToUtf8(static_cast<unsigned char>(key.Ch[i]), line + n);
+  std::memcpy(line + n, kKeyCheckCountSeparator, sizeof kKeyCheckCountSeparator - 1);
+  n += sizeof kKeyCheckCountSeparator - 1;
+  n += static_cast<size_t>(std::snprintf(line + n, sizeof line - n, "%d\n", count));
+  std::fwrite(line, 1, n, gRun->Streams->Out);
+}
+
+// ---- The steps' work ----
+
+void BaseDataWork(TScriptedRun&) {
+  WriteBaseData();
+}
+
+void KeyCheckWork(TScriptedRun& run) {
+  KeysRepeat = CheckBaseKeys();
+  std::string utf8 = Cp852ToUtf8(KeyCheckAnswerLine(KeysRepeat));
+  utf8 += '\n';
+  std::fwrite(utf8.data(), 1, utf8.size(), run.Streams->Out);
+  std::fflush(run.Streams->Out);
+}
+
+void QueriesWork(TScriptedRun&) {
+  WriteQueries();
+}
+
+void MergeWork(TScriptedRun& run) {
+  WriteMergedFile(run.MergedFile);
+}
+
+// ---- Refusals ----
+
+// The refusal of a name, or empty when its file can be created.
+std::string RefuseName(TClaim& claim) {
+  const std::string& given = *claim.Given;
+  if (!Utf8ToCp852(given, claim.Typed))
+    return std::string(claim.Option) + ": '" + given +
            "' holds a character the file-name prompt cannot take";
-  for (unsigned char c : name.Typed)
-    if (c < kFirstTypedChar)
-      return std::string(name.Option) + ": '" + given + "' holds a control character";
+  for (unsigned char c : claim.Typed)
+    if (c < kFirstGlyph)
+      return std::string(claim.Option) + ": '" + given + "' holds a control character";
+  // The prompt takes no more than a line holds.
+  if (claim.Typed.size() > static_cast<size_t>(kLineMax)) claim.Typed.resize(kLineMax);
   TTextFile file;
-  Assign(file, DataFileName(name.Typed));
-  name.Host = HostFileName(file);
-  if (NamesFileInCurrentFolder(name.Host, kWorkFileName))
-    return name.Host + ": the key check's scratch file";
-  switch (ProbeNewFile(name.Host)) {
+  Assign(file, DataFileName(claim.Typed));
+  claim.Host = HostFileName(file);
+  if (NamesFileInCurrentFolder(claim.Host, kWorkFileName))
+    return claim.Host + ": the key check's scratch file";
+  switch (ProbeNewFile(claim.Host)) {
     case TNewFileVerdict::Exists:
-      return name.Host + ": the file already exists";
+      return claim.Host + ": the file already exists";
     case TNewFileVerdict::BadName:
-      return name.Host + ": no file can be created under this name";
+      return claim.Host + ": no file can be created under this name";
     case TNewFileVerdict::Creatable:
       break;
   }
   return {};
 }
 
-std::string RefuseNames(const TScriptedOptions& options, TName* names, int count) {
-  const std::string* given[] = {&options.BaseName, &options.QueryName, &options.MergedName};
-  for (int i = 0; i < count; ++i)
-    if (std::string why = RefuseName(*given[i], names[i]); !why.empty()) return why;
-  TNewFileIdentity ids[3];
-  for (int i = 0; i < count; ++i)
-    if (!IdentifyNewFile(names[i].Host, ids[i]))
-      return names[i].Host + ": no file can be created under this name";
-  for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count; ++j)
+std::string RefuseNames(std::vector<TClaim>& claims) {
+  for (TClaim& claim : claims)
+    if (std::string why = RefuseName(claim); !why.empty()) return why;
+  std::vector<TNewFileIdentity> ids(claims.size());
+  for (size_t i = 0; i < claims.size(); ++i)
+    if (!IdentifyNewFile(claims[i].Host, ids[i]))
+      return claims[i].Host + ": no file can be created under this name";
+  for (size_t i = 0; i < claims.size(); ++i)
+    for (size_t j = i + 1; j < claims.size(); ++j)
       if (ids[i] == ids[j])
-        return names[j].Host + ": " + names[i].Option + " and " + names[j].Option +
+        return claims[j].Host + ": " + claims[i].Option + " and " + claims[j].Option +
                " name the same file";
+  return {};
+}
+
+// The key check replaces and removes its scratch file: refused when it could
+// not, or when the name leads to a file the run's own output goes to.
+std::string RefuseScratchFile() {
+  const std::string name = kWorkFileName;
+  if (int err = ProbeScratchFile(name); err != 0)
+    return name + ": the key check's scratch file cannot be created: " + std::strerror(err);
+  switch (StandardStreamNamed(name)) {
+    case 1:
+      return name + ": standard output goes to the key check's scratch file";
+    case 2:
+      return name + ": standard error goes to the key check's scratch file";
+  }
+  return {};
+}
+
+// Makes every claimed file, in order; the refusal, or empty when all are made.
+std::string MakeClaimedFiles(std::vector<TClaim>& claims) {
+  for (TClaim& claim : claims) {
+    Assign(*claim.File, DataFileName(claim.Typed));
+    TNewDataFileResult made = CreateDataFile(*claim.File);
+    switch (made.Outcome) {
+      case TNewDataFile::Created:
+        RemoveAtStop(*claim.File);
+        continue;
+      case TNewDataFile::Exists:
+        return claim.Host + ": the file already exists";
+      case TNewDataFile::ScratchName:
+        return claim.Host + ": the key check's scratch file";
+      case TNewDataFile::NotCreatable:
+        return claim.Host + ": cannot be created" +
+               (made.Errno != 0 ? std::string(": ") + std::strerror(made.Errno) : std::string());
+    }
+  }
   return {};
 }
 
 // Puts back what a run changes for the whole process.
 struct TRestore {
   TExitHandler Handler = CurrentExitHandler();
+  FILE* ErrorStream = gErrorStream;
   ~TRestore() {
     ClearProgressLine();
+    ReleaseStopSignals();
+    WorkWatch = {};
     SetFileEncoding(TFileEncoding::Cp852);
     SetWriteBlocks(TWriteBlocks::LargeReserved);
+    gErrorStream = ErrorStream;
     SetExitHandler(Handler);
-    StartConsole(nullptr, 25, 0x07);  // the run's console is gone
     gRun = nullptr;
   }
 };
 
 }  // namespace
 
+void ReportRunErrorsAsCommand(FILE* err) {
+  gErrorStream = err;
+  if (CurrentExitHandler() == CommandExit) return;
+  gNextHandler = CurrentExitHandler();
+  SetExitHandler(CommandExit);
+}
+
 int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams) {
-  TName names[3] = {{"--base", {}, {}}, {"--queries", {}, {}}, {"--merged", {}, {}}};
-  int nameCount = options.Merged ? 3 : 2;
-  if (std::string why = RefuseNames(options, names, nameCount); !why.empty()) {
+  TRestore restore;
+  ReportRunErrorsAsCommand(streams.Err);
+  TScriptedRun run;
+  run.Streams = &streams;
+  gRun = &run;
+
+  // The files the run writes, in the order they are made; the run state
+  // keeps the names of the base and query files.
+  std::vector<TClaim> claims = {
+      {"--base", &options.BaseName, &BaseFile, &BaseFileName, {}, {}},
+      {"--queries", &options.QueryName, &QueryFile, &QueryFileName, {}, {}},
+  };
+  if (options.Merged)
+    claims.push_back({"--merged", &options.MergedName, &run.MergedFile, nullptr, {}, {}});
+  std::string why = RefuseNames(claims);
+  if (why.empty()) why = RefuseScratchFile();
+  if (!why.empty()) {
     std::fprintf(streams.Err, "tablagen: %s\n", why.c_str());
     return kExitRefusedName;
   }
 
-  TRestore restore;
-  TScriptedRun run;
-  run.BaseHost = names[0].Host;
-  run.QueryHost = names[1].Host;
-  run.MergedHost = options.Merged ? names[2].Host : std::string();
-  run.Err = streams.Err;
-  run.NextHandler = restore.Handler;
-  gRun = &run;
-  SetExitHandler(ScriptedExit);
+  ResetRunState();
   SetFileEncoding(options.Encoding);
   // Nothing looks at the files before the run ends: no stop needs to find
   // them as one write a block leaves them.
   SetWriteBlocks(TWriteBlocks::Large);
-
-  TAnswerConsole& console = run.Console;
-  console.Out = streams.Out;
-  console.Quiet = options.Quiet;
-  console.DrawProgress = streams.Progress;
-  StartConsole(&console, 25, 0x07);
-  ResetRunState();
-  ResetKeyboardInput();
-
+  CatchStopSignals(RemoveFilesAtStop);
+  HoldStopSignals();  // each file is noted for removal before a signal can end the run
+  why = MakeClaimedFiles(claims);
+  LetStopSignalsIn();
+  if (!why.empty()) {
+    RemoveFilesAtStop();
+    ResetRunState();
+    std::fprintf(streams.Err, "tablagen: %s\n", why.c_str());
+    return kExitRefusedName;
+  }
+  for (const TClaim& claim : claims)
+    if (claim.TypedName != nullptr) *claim.TypedName = claim.Typed;
+  ElementCount = options.ElementCount;
+  QueryCount = options.QueryCount;
   // The "I" answer seeds from the clock before the first draw; a chosen seed
   // is the same start, answered "n".
   if (options.Clock) {
@@ -328,50 +338,29 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
     RandomState = options.Seed;
   }
 
-  int prompted = 0;  // the name the current phase's file-name prompt takes
-  auto phase = [&](TStep step, long long total) {
-    console.Progress = TProgress{};
-    console.Progress.Step = step;
-    console.Progress.Total = total;
+  WorkWatch.Listing = false;
+  WorkWatch.Advanced = streams.Progress ? OnAdvanced : nullptr;
+  WorkWatch.KeyCounted = options.Quiet ? nullptr : WriteKeyCount;
+  // The steps in their order, each a phase's work on the run state that its
+  // questions would have set.
+  std::vector<TStep> steps = {
+      {"base data", "elements", 1, &BaseFile, options.ElementCount, BaseDataWork},
+      {"key check", "elements", 2, nullptr, options.ElementCount, KeyCheckWork},
+      {"queries", "keys", 1, &QueryFile, options.QueryCount, QueriesWork},
   };
-  try {
-    phase(TStep::BaseData, options.ElementCount);
-    console.Type(names[0].Typed + "\r");
-    console.Type(std::to_string(options.ElementCount) + "\r", &BaseFile);
-    console.Type("n");
-    GenerateBaseData();
-
-    prompted = 1;
-    phase(TStep::KeyCheck, options.ElementCount);
-    console.StartCounting();
-    console.Recording = TRecording::Listing;
-    KeysRepeat = CheckKeyRepetition();
-    console.Recording = TRecording::Answer;
-    ShowKeyCheckAnswer(KeysRepeat);
-    console.Recording = TRecording::Off;
-    std::fflush(streams.Out);
-
-    phase(TStep::Queries, options.QueryCount);
-    console.Type(names[1].Typed + "\r");
-    console.Type(std::to_string(options.QueryCount) + "\r", &QueryFile);
-    GenerateQueries();
-
-    prompted = 2;
-    phase(TStep::Merge, 0);
-    if (options.Merged)
-      console.Type("I" + names[2].Typed + "\r");
-    else
-      console.Type("N");
-    MergeFiles();
-  } catch (const TNameRefusedLate&) {
-    ClearProgressLine();
-    std::fprintf(streams.Err,
-                 "tablagen: %s: refused at the file-name prompt (it appeared meanwhile)\n",
-                 names[prompted].Host.c_str());
-    return kExitRefusedName;
+  if (options.Merged) steps.push_back({"merge", nullptr, 1, &run.MergedFile, 0, MergeWork});
+  for (const TStep& step : steps) {
+    if (step.Writes != nullptr) KeepAtStop(*step.Writes);  // from now on it keeps what it holds
+    BeginStep(run, &step);
+    step.Work(run);
   }
+  BeginStep(run, nullptr);
+
   ClearProgressLine();
-  if (std::fflush(streams.Out) != 0 || std::ferror(streams.Out)) {
+  // Standard output closed at start is /dev/null now: the report is lost.
+  bool lost = std::fflush(streams.Out) != 0 || std::ferror(streams.Out) ||
+              (streams.Out == stdout && StandardOutputClosedAtStart());
+  if (lost) {
     std::fprintf(streams.Err, "tablagen: standard output: writing failed\n");
     return kErrDiskWrite;
   }

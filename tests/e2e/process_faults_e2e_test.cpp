@@ -19,20 +19,9 @@
 #include "e2e/dialogue_steps.h"
 #include "e2e/pty_harness.h"
 #include "e2e/run_checks.h"
+#include "support/sanitizer.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 constexpr char kScratch[] = "_munka_.dat";
 
@@ -211,14 +200,7 @@ TEST(ProcessFaultsE2e, OutOfMemoryIsARunTimeErrorThatRemovesTheScratchFile) {
   answers.Elements = 100'000;
   TPtyRun run;
   ASSERT_TRUE(ToKeyCheckWait(run, answers));
-  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
-  long long sizeKb = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) sizeKb = std::stoll(line.substr(7));
-  ASSERT_GT(sizeKb, 0);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(sizeKb + 256) * 1024;
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  ASSERT_TRUE(LimitAddressSpace(run, 256));
 
   run.Type(" ");
   ASSERT_TRUE(run.WaitForExit()) << run.ScreenText();

@@ -1,8 +1,12 @@
 #include "e2e/run_checks.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -53,4 +57,17 @@ bool WaitForFileSize(TPtyRun& run, const std::string& name, size_t size) {
     auto now = std::filesystem::file_size(run.Folder() / name, ec);
     return !ec && now >= size;
   });
+}
+
+::testing::AssertionResult LimitAddressSpace(const TPtyRun& run, long long moreKb) {
+  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
+  long long sizeKb = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) sizeKb = std::stoll(line.substr(7));
+  if (sizeKb <= 0) return ::testing::AssertionFailure() << "no VmSize for " << run.Pid();
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(sizeKb + moreKb) * 1024;
+  if (prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr) != 0)
+    return ::testing::AssertionFailure() << "prlimit refused";
+  return ::testing::AssertionSuccess();
 }

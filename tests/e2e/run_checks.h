@@ -28,3 +28,7 @@ TReportOnScreen FindReport(const TPtyRun& run);
 
 // Reads output until the file of the run's folder holds at least size bytes.
 bool WaitForFileSize(TPtyRun& run, const std::string& name, size_t size);
+
+// Limits the address space of the running program to what it uses now
+// plus moreKb KiB (soft and hard limit alike).
+::testing::AssertionResult LimitAddressSpace(const TPtyRun& run, long long moreKb);

@@ -19,7 +19,7 @@ std::string Failure(const char* what) {
 
 }  // namespace
 
-TSmallDisk::TSmallDisk(size_t bytes) {
+TSmallDisk::TSmallDisk(size_t bytes, const std::string& moreOptions) {
   char point[] = "/tmp/tablagen-disk-XXXXXX";
   if (mkdtemp(point) == nullptr) {
     Why_ = Failure("making a folder for the small disk failed");
@@ -35,15 +35,21 @@ TSmallDisk::TSmallDisk(size_t bytes) {
     OldNamespace_ = -1;
   }
   if (!Why_.empty()) return;
-  std::string options = "size=" + std::to_string(bytes);
+  Options_ = "size=" + std::to_string(bytes);
+  if (!moreOptions.empty()) Options_ += "," + moreOptions;
   if (mount("tablagen-small", MountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-            options.c_str()) != 0) {
+            Options_.c_str()) != 0) {
     Why_ = Failure("mounting a tmpfs is refused");
     return;
   }
   Mounted_ = true;
   if (const char* old = std::getenv("TMPDIR")) HadTmpDir_ = true, OldTmpDir_ = old;
   setenv("TMPDIR", MountPoint_.c_str(), 1);
+}
+
+bool TSmallDisk::MakeReadOnly() {
+  return Mounted_ && mount("tablagen-small", MountPoint_.c_str(), "tmpfs",
+                           MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, Options_.c_str()) == 0;
 }
 
 TSmallDisk::~TSmallDisk() {

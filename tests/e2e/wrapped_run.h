@@ -16,7 +16,8 @@
 // mounts of the machine.
 class TSmallDisk {
  public:
-  explicit TSmallDisk(size_t bytes);
+  // moreOptions are further tmpfs options, such as "nr_inodes=4".
+  explicit TSmallDisk(size_t bytes, const std::string& moreOptions = {});
   ~TSmallDisk();
   TSmallDisk(const TSmallDisk&) = delete;
   TSmallDisk& operator=(const TSmallDisk&) = delete;
@@ -24,6 +25,8 @@ class TSmallDisk {
   bool Ready() const { return Why_.empty(); }
   // Why there is no small disk (the machine forbids the namespaces or mounts).
   const std::string& Why() const { return Why_; }
+  // From now on nothing on the disk can be changed (a read-only remount).
+  bool MakeReadOnly();
 
  private:
   std::string Why_;
@@ -31,6 +34,7 @@ class TSmallDisk {
   int OldNamespace_ = -1;  // to return to; -1 when there is no way back
   int OldFolder_ = -1;
   std::string MountPoint_;
+  std::string Options_;
   std::string OldTmpDir_;
   bool HadTmpDir_ = false;
 };

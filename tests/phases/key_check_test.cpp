@@ -1,8 +1,11 @@
 #include "phases/key_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -11,6 +14,7 @@
 #include "platform/process/termination.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
+#include "support/report_check.h"
 
 namespace {
 
@@ -158,6 +162,31 @@ TEST_F(KeyCheckTest, ScratchNameLeadingToTheBaseFileStopsTheCheck) {
     EXPECT_EQ(Listing(), std::vector<std::string>{});
     Close(BaseFile);
     std::filesystem::remove("_munka_.dat");
+    InOutRes = 0;
+  }
+}
+
+// Standard output or error going into the file of the scratch name: the
+// check stops with a run-time error before it replaces it, so the report
+// written to that stream is not lost with a file nobody can reach.
+TEST_F(KeyCheckTest, ScratchNameLeadingToAStandardStreamStopsTheCheck) {
+  for (int stream : {1, 2}) {
+    SCOPED_TRACE(stream == 1 ? "standard output" : "standard error");
+    MakeBaseFile({"A", "B"});
+    WriteFileBytes("_munka_.dat", "the stream so far\n");
+    std::fflush(nullptr);
+    int saved = dup(stream);
+    int scratch = open("_munka_.dat", O_WRONLY | O_APPEND);
+    dup2(scratch, stream);
+    close(scratch);
+    TProgramExit end = ExpectExit([] { CheckKeyRepetition(); });
+    dup2(saved, stream);
+    close(saved);
+    EXPECT_EQ(end.Code, kErrAccessDenied);
+    EXPECT_TRUE(IsRunErrorReport(end.Report, kErrAccessDenied)) << end.Report;
+    EXPECT_EQ(ReadFile("_munka_.dat"), "the stream so far\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{});
+    Close(BaseFile);
     InOutRes = 0;
   }
 }

@@ -1,5 +1,6 @@
 #include "program/scripted_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,9 +21,12 @@
 #include "phases/key_check.h"
 #include "platform/console/console.h"
 #include "platform/files/file_names.h"
+#include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
+#include "support/descriptors.h"
 #include "support/iconv_cp852.h"
+#include "support/known_files.h"
 #include "support/phase_fixture.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +68,7 @@ class ScriptedRunTest : public PhaseTest {
   // sequence from start state seed with the answer "n" at the random-data
   // question. The files are named d_*.
   void RunDialogue(int n, int m, bool merged, uint32_t seed) {
-    StartConsole(&Keys, 25, 0x07);  // a scripted run before leaves no console
+    StartConsole(&Keys);  // a scripted run before leaves no console
     ResetKeyboardInput();
     ResetRunState();
     RandomState = seed;
@@ -420,6 +425,117 @@ TEST_F(ScriptedRunTest, RunTimeErrorNamesTheFileAndKeepsThePrefix) {
   EXPECT_EQ(partQueries.size(), 1000u);
   EXPECT_EQ(partQueries, ReadFile("kereso2.dat").substr(0, partQueries.size()));
   EXPECT_FALSE(fs::exists(kWorkFileName));
+}
+
+// The key check's scratch name is checked before anything is made: a folder
+// of that name, or standard output or error going into the file of that
+// name, is refused (the report would be lost, or the key check would fail
+// after the base data is written). A file left there by an earlier run is
+// replaced and removed, as the key check always does.
+TEST_F(ScriptedRunTest, ScratchNameIsCheckedBeforeAnythingIsMade) {
+  struct TCase {
+    const char* What;
+    bool Folder;   // a folder named _munka_.dat
+    int Redirect;  // the descriptor (1 or 2) going into _munka_.dat, or 0
+    int Code;
+    std::string Message;
+  };
+  const TCase kCases[] = {
+      {"a folder of that name", true, 0, kExitRefusedName,
+       "tablagen: _munka_.dat: the key check's scratch file cannot be created: Is a directory\n"},
+      {"standard output into it", false, 1, kExitRefusedName,
+       "tablagen: _munka_.dat: standard output goes to the key check's scratch file\n"},
+      {"standard error into it", false, 2, kExitRefusedName,
+       "tablagen: _munka_.dat: standard error goes to the key check's scratch file\n"},
+      {"a file left behind", false, 0, 0, ""},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    if (c.Folder)
+      fs::create_directory(kWorkFileName);
+    else
+      WriteFileBytes(kWorkFileName, "left behind");
+    TScriptedResult run;
+    {
+      std::fflush(nullptr);
+      int saved = c.Redirect != 0 ? dup(c.Redirect) : -1;
+      if (c.Redirect != 0) {
+        int scratch = open(kWorkFileName, O_WRONLY | O_APPEND);
+        dup2(scratch, c.Redirect);
+        close(scratch);
+      }
+      run = RunScriptedCapturing(Options(5, 4));
+      if (c.Redirect != 0) {
+        dup2(saved, c.Redirect);
+        close(saved);
+      }
+    }
+    EXPECT_EQ(run.Code, c.Code);
+    EXPECT_EQ(run.Err, c.Message);
+    if (c.Code == 0) {
+      EXPECT_FALSE(fs::exists(kWorkFileName));
+      EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
+    } else {
+      EXPECT_EQ(run.Out, "");
+      EXPECT_FALSE(fs::exists("alap.dat"));
+      EXPECT_FALSE(fs::exists("kereso.dat"));
+      EXPECT_TRUE(fs::exists(kWorkFileName));
+      if (!c.Folder) {
+        EXPECT_EQ(ReadFile(kWorkFileName), "left behind");
+      }
+    }
+  }
+}
+
+// A failure names the file it happened to and the operation, as it
+// happened: here the scratch file, which cannot be opened when the base data
+// is done because no descriptor is left for it (the base file open again
+// for reading takes the last one).
+TEST_F(ScriptedRunTest, RunTimeErrorNamesTheScratchFileItHappenedTo) {
+  int next = LowestFreeDescriptor();
+  ASSERT_GE(next, 0);
+  TScriptedResult run;
+  {
+    TDescriptorLimit limit(next + 2);  // the base and the query file
+    ASSERT_TRUE(limit.Set());
+    run = RunScriptedCapturing(Options(5, 4));
+  }
+  EXPECT_EQ(run.Code, kErrTooManyOpenFiles);
+  EXPECT_EQ(run.Err.rfind("tablagen: _munka_.dat: creating: Runtime error 004 at ", 0), 0u)
+      << run.Err;
+  EXPECT_NE(run.Err.find(std::string(" (") + std::strerror(EMFILE) + ")\n"), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Out, "");
+  // The base data stays whole; the query file, made but not yet written, goes.
+  EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
+  EXPECT_FALSE(fs::exists("kereso.dat"));
+  EXPECT_FALSE(fs::exists(kWorkFileName));
+}
+
+// A scripted run shows no screen: it writes nothing to the console, lays no
+// cell, and leaves the console it found in place.
+TEST_F(ScriptedRunTest, BuildsNoScreen) {
+  struct TWatchedConsole : TConsoleBackend {
+    int Writes = 0;
+    int ReadKey(const TScreen&) override {
+      ADD_FAILURE() << "a key was read";
+      return 13;
+    }
+    void Written(std::string_view, int) override { ++Writes; }
+    void ScreenChanged(const TScreen&) override { ++Writes; }
+  } console;
+  StartConsole(&console);
+  const uint64_t generation = Screen.Generation;
+  TScriptedOptions o = Options(1000, 100);
+  o.Merged = true;
+  o.MergedName = "egyben";
+  TScriptedResult run = RunScriptedCapturing(o);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(console.Writes, 0);
+  EXPECT_EQ(Screen.Generation, generation);
+  ConWrite("x");
+  EXPECT_EQ(console.Writes, 2) << "the console found is still the one in use";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void ConsoleTest::SetUp() {
   InOutRes = 0;
   TerminationSignal = 0;
   SetExitHandler(ThrowingExit);
-  StartConsole(&Keys, 25, 0x07);
+  StartConsole(&Keys);
   ResetKeyboardInput();
 }
 
@@ -54,7 +54,7 @@ void ConsoleTest::TearDown() {
   SetErrorStopCleanup(nullptr);
   SetWriteBlocks(TWriteBlocks::LargeReserved);
   SetFileEncoding(TFileEncoding::Cp852);
-  StartConsole(nullptr, 25, 0x07);
+  StartConsole(nullptr);
   InOutRes = 0;
   TerminationSignal = 0;
 }

@@ -4,11 +4,13 @@
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/queries.h"
+#include "phases/work_watch.h"
 #include "platform/console/console.h"
 
 void PhaseTest::SetUp() {
   ConsoleTest::SetUp();
   ResetRunState();
+  WorkWatch = {};  // listed on the console, no hook: the dialogue's way
   RandomState = 0;
   // The colours the main sequence sets before the first phase.
   SetForeground(0);

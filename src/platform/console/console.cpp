@@ -4,8 +4,8 @@
 #include "platform/process/program_exit.h"
 
 TScreen Screen;
-uint8_t TextAttribute = 0x07;
-uint8_t StartupAttribute = 0x07;
+uint8_t TextAttribute = kStandardAttribute;
+uint8_t StartupAttribute = kStandardAttribute;
 uint8_t PendingScanCode = 0;
 volatile std::sig_atomic_t BreakPressed = 0;
 

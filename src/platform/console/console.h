@@ -47,7 +47,8 @@ extern volatile std::sig_atomic_t BreakPressed;
 
 // Starts the console on a backend: a screen of the given height, all blank in
 // the start-up attribute (blink bit cleared), which becomes TextAttribute.
-void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute);
+void StartConsole(TConsoleBackend* backend, int rows = kStandardRows,
+                  uint8_t startupAttribute = kStandardAttribute);
 
 // ---- Attributes ----
 void SetForeground(int c);

@@ -164,7 +164,7 @@ void TScreen::LayPending() const {
 }
 
 void InitScreen(TScreen& s, int rows, uint8_t attr) {
-  s.Rows = rows > 0 ? rows : 25;
+  s.Rows = rows > 0 ? rows : kStandardRows;
   s.Cells.assign(static_cast<size_t>(s.Rows) * TScreen::kColumns, TCell{' ', attr});
   s.RunBytes.assign(TScreen::kRunBytesMax + 16, 0);
   s.Runs.reserve(TScreen::kRunBytesMax / 16);

@@ -15,15 +15,20 @@
 #include <string>
 #include <vector>
 
+// A screen as a PC text console starts when nothing tells otherwise: 25
+// rows, light grey on black.
+inline constexpr int kStandardRows = 25;
+inline constexpr uint8_t kStandardAttribute = 0x07;
+
 struct TCell {
-  uint8_t Ch = ' ';     // code page 852 byte
-  uint8_t Attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
+  uint8_t Ch = ' ';                   // code page 852 byte
+  uint8_t Attr = kStandardAttribute;  // bits 0-3 foreground, 4-6 background, 7 blink
 };
 
 struct TScreen {
   static constexpr int kColumns = 80;
 
-  int Rows = 25;
+  int Rows = kStandardRows;
   int Top = 0;  // ring index of the screen's first row
   int CursorRow = 0;
   int CursorCol = 0;

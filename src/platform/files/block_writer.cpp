@@ -38,16 +38,12 @@ void Unlist(TBlockWriter& w) {
 }
 
 // The file size limit of this process, or kNoLimit.
-off_t FileSizeLimit() {
-#if defined(__EMSCRIPTEN__)
-  return kNoLimit;
-#else
+[[maybe_unused]] off_t FileSizeLimit() {
   rlimit r{};
   if (getrlimit(RLIMIT_FSIZE, &r) != 0 || r.rlim_cur == RLIM_INFINITY ||
       r.rlim_cur > static_cast<rlim_t>(kNoLimit))
     return kNoLimit;
   return static_cast<off_t>(r.rlim_cur);
-#endif
 }
 
 // One write of n bytes; fewer bytes written is a full disk (or the size limit).
@@ -98,7 +94,8 @@ bool Reserve(TBlockWriter& w, off_t end) {
 #else
   off_t from = w.ReservedEnd;
   off_t to = from + static_cast<off_t>(TBlockWriter::kLargeBlock);
-  if (to > w.SizeLimit) to = w.SizeLimit;
+  off_t limit = FileSizeLimit();  // as it is now: it may have changed since the open
+  if (to > limit) to = limit;
   if (to < end) return false;
   // A reservation that fails may still have taken part of the space (ext4
   // keeps what it found before the disk was full): it counts as reserved,
@@ -132,7 +129,6 @@ void StartBlocks(TBlockWriter& w, int fd, TWriteBlocks blocks) {
   blocks = TWriteBlocks::Large;
 #endif
   if (!w.Held) w.Held = std::make_unique<unsigned char[]>(TBlockWriter::kLargeBlock);
-  w.SizeLimit = FileSizeLimit();
   w.SafeEnd = blocks == TWriteBlocks::Large ? kNoLimit : w.Written;
   SetStopWork(WriteOutAtStop);
   List(w);

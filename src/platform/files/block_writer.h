@@ -6,7 +6,9 @@
 //   LargeReserved: blocks held and written together in large blocks, but only
 //                  while the disk is sure to take them: their space is
 //                  reserved ahead (fallocate, the file's size kept) and lies
-//                  under the file size limit. Every stop of the run writes out
+//                  under the file size limit (as it is at each reservation:
+//                  a limit lowered from outside between two reservations is
+//                  met at the large write). Every stop of the run writes out
 //                  what is held (WriteOutAtStop), so at a stop the file holds
 //                  exactly what Small would have written; where a reservation
 //                  fails, or cannot be made, the file goes over to Small from
@@ -39,7 +41,6 @@ struct TBlockWriter {
   off_t Written = 0;      // the file's offset after the bytes written so far
   off_t SafeEnd = 0;      // blocks held up to this offset are sure to be taken
   off_t ReservedEnd = 0;  // space may be reserved up to here (Written when none)
-  off_t SizeLimit = 0;    // the file size limit, as at the open
   // The open writers, for a stop.
   TBlockWriter* Prev = nullptr;
   TBlockWriter* Next = nullptr;

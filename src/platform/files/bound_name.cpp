@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
+
+static_assert(TBoundName::kMax <= TIOFailure::kNameMax, "a failure keeps the whole bound name");
 
 void BindName(TBoundName& name, std::string_view text) {
   size_t n = text.size() < static_cast<size_t>(TBoundName::kMax) ? text.size() : TBoundName::kMax;
@@ -28,4 +31,13 @@ int OpenHostFile(const std::string& host, int flags, mode_t mode) {
     fd = open(host.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+void FailOn(const TBoundName& name, int code, TIOOperation operation, int err) {
+  SetIOFailure(code, std::string_view(name.Bytes, static_cast<size_t>(name.Len)), operation, err);
+}
+
+void FailOnErrno(const TBoundName& name, TIOOperation operation) {
+  int err = errno;
+  FailOn(name, IOErrorFromErrno(err), operation, err);
 }

@@ -1,11 +1,14 @@
 // What text and record files share about their names: the name a file is
-// bound to, its host form, and opening it on the host.
+// bound to, its host form, opening it on the host, and a failure that names
+// it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+
+#include "platform/process/io_result.h"
 
 // The name a file is bound to: the first kMax code page 852 bytes of what
 // was given.
@@ -24,3 +27,9 @@ bool HostCanName(const std::string& host);
 // open() with O_CLOEXEC added, again when a signal interrupts it; -1 with
 // errno on failure.
 int OpenHostFile(const std::string& host, int flags, mode_t mode = 0666);
+
+// Makes code the pending error, kept with the file's name, the operation and
+// the host's errno (0 where it gave none).
+void FailOn(const TBoundName& name, int code, TIOOperation operation, int err = 0);
+// The same with errno as it is now, and the code it gives.
+void FailOnErrno(const TBoundName& name, TIOOperation operation);

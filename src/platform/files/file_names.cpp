@@ -47,3 +47,14 @@ bool NameTheSameFile(const std::string& hostName, const std::string& otherName) 
   return stat(hostName.c_str(), &a) == 0 && stat(otherName.c_str(), &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+int StandardStreamNamed(const std::string& hostName) {
+  struct stat file {};
+  if (stat(hostName.c_str(), &file) != 0) return 0;
+  for (int fd : {1, 2}) {
+    struct stat stream {};
+    if (fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino)
+      return fd;
+  }
+  return 0;
+}

@@ -23,3 +23,7 @@ bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view base
 // True when both host names lead to one existing file (same device and
 // inode), links followed: another spelling of the same file.
 bool NameTheSameFile(const std::string& hostName, const std::string& otherName);
+
+// The standard stream hostName leads to (same device and inode, links
+// followed): 1 for standard output, 2 for standard error, 0 for neither.
+int StandardStreamNamed(const std::string& hostName);

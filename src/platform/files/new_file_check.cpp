@@ -31,3 +31,14 @@ bool IdentifyNewFile(const std::string& hostName, TNewFileIdentity& identity) {
   identity.Inode = st.st_ino;
   return true;
 }
+
+int ProbeScratchFile(const std::string& hostName) {
+  struct stat st {};
+  if (lstat(hostName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
+  // The name is replaced by removing it and making it anew: both need a
+  // folder that takes changes.
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  return 0;
+}

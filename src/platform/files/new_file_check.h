@@ -24,3 +24,10 @@ struct TNewFileIdentity {
 };
 // False when the folder part does not name a folder.
 bool IdentifyNewFile(const std::string& hostName, TNewFileIdentity& identity);
+
+// Whether the key check could make its scratch file under hostName now,
+// without making it: 0 when it could (nothing of that name, or a file or
+// link it may replace, in a folder that takes new files), otherwise the
+// host's reason: EISDIR for a folder of that name, or what the folder
+// answers (EACCES, EROFS, ENOENT, ...).
+int ProbeScratchFile(const std::string& hostName);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/stop_removal.h"
 #include "platform/process/io_result.h"
 
 namespace {
@@ -16,9 +17,9 @@ namespace {
 // the name at the moment of its own create, before it gives up.
 constexpr int kCreateTries = 100;
 
-bool ReadyForAccess(const TRecordFile& f) {
+bool ReadyForAccess(const TRecordFile& f, TIOOperation operation) {
   if (f.Fd >= 0) return true;
-  SetIOError(kErrFileNotOpen);
+  FailOn(f.Name, kErrFileNotOpen, operation);
   return false;
 }
 
@@ -34,7 +35,10 @@ bool FlushCache(TRecordFile& f) {
                static_cast<off_t>(f.CacheStart + f.DirtyFrom));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      SetIOError(n < 0 ? IOErrorFromErrno(errno) : kErrDiskWrite);
+      if (n < 0)
+        FailOnErrno(f.Name, TIOOperation::Writing);
+      else
+        FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
       f.DirtyFrom = f.DirtyTo = 0;
       f.CacheLen = 0;  // what the file holds is no longer known
       return false;
@@ -59,34 +63,12 @@ int64_t FillCache(TRecordFile& f) {
     ssize_t n = pread(f.Fd, f.Cache.data(), f.Cache.size(), static_cast<off_t>(f.CacheStart));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      SetIOError(IOErrorFromErrno(errno));
+      FailOnErrno(f.Name, TIOOperation::Reading);
       return -1;
     }
     f.CacheLen = n;
     return n;
   }
-}
-
-// Deletes host while it names the file device/inode; true when the name is
-// gone or names another file, false with errno when the delete failed.
-bool EraseOwnFile(const char* host, dev_t device, ino_t inode) {
-  struct stat st {};
-  if (lstat(host, &st) != 0) return errno == ENOENT;
-  if (st.st_dev != device || st.st_ino != inode) return true;
-  return unlink(host) == 0 || errno == ENOENT;
-}
-
-// The file a run-time error stop deletes: its host name kept ready, since
-// the stop may come when no memory is left.
-struct TErrorStopFile {
-  std::string Host;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-};
-TErrorStopFile gErrorStopFile;
-
-void EraseErrorStopFile() {
-  EraseOwnFile(gErrorStopFile.Host.c_str(), gErrorStopFile.Device, gErrorStopFile.Inode);
 }
 
 }  // namespace
@@ -109,7 +91,7 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
   std::string host = HostName(f.Name);
   if (!HostCanName(host)) {
-    SetIOError(kErrPathNotFound);
+    FailOn(f.Name, kErrPathNotFound, TIOOperation::Creating);
     return;
   }
   // Removing the name first means a symbolic link is dropped, never followed;
@@ -121,14 +103,16 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < kCreateTries; ++tries) {
     if (unlink(host.c_str()) != 0 && errno != ENOENT) {
-      SetIOError(IOErrorFromErrno(errno));
+      FailOnErrno(f.Name, TIOOperation::Replacing);
       return;
     }
     fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    SetIOError(errno == ENOENT ? kErrPathNotFound : IOErrorFromErrno(errno));
+    int err = errno;
+    FailOn(f.Name, err == ENOENT ? kErrPathNotFound : IOErrorFromErrno(err), TIOOperation::Creating,
+           err);
     return;
   }
   struct stat st {};
@@ -137,11 +121,11 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
 }
 
 void SeekRecord(TRecordFile& f, int64_t n) {
-  if (ReadyForAccess(f)) f.Position = n;
+  if (ReadyForAccess(f, TIOOperation::Reading)) f.Position = n;
 }
 
 void ReadRecord(TRecordFile& f, void* record) {
-  if (!ReadyForAccess(f)) return;
+  if (!ReadyForAccess(f, TIOOperation::Reading)) return;
   auto* bytes = static_cast<unsigned char*>(record);
   int64_t want = f.RecordSize;
   int64_t at = RecordOffset(f);
@@ -154,14 +138,14 @@ void ReadRecord(TRecordFile& f, void* record) {
   std::memcpy(bytes, f.Cache.data() + from, static_cast<size_t>(got));
   if (got < want) {
     std::memset(bytes + got, 0, static_cast<size_t>(want - got));
-    SetIOError(kErrReadPastEnd);
+    FailOn(f.Name, kErrReadPastEnd, TIOOperation::Reading);
     return;
   }
   ++f.Position;
 }
 
 void WriteRecord(TRecordFile& f, const void* record) {
-  if (!ReadyForAccess(f)) return;
+  if (!ReadyForAccess(f, TIOOperation::Writing)) return;
   int64_t want = f.RecordSize;
   int64_t at = RecordOffset(f);
   // The window takes the record when it continues what the window holds.
@@ -178,12 +162,12 @@ void WriteRecord(TRecordFile& f, const void* record) {
 }
 
 int64_t RecordCount(TRecordFile& f) {
-  if (!ReadyForAccess(f)) return 0;
+  if (!ReadyForAccess(f, TIOOperation::Reading)) return 0;
   if (!FlushCache(f)) return 0;
   f.CacheLen = 0;  // later reads see the file as it is now
   struct stat st {};
   if (fstat(f.Fd, &st) != 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailOnErrno(f.Name, TIOOperation::Reading);
     return 0;
   }
   if (f.RecordSize <= 0) return 0;
@@ -191,25 +175,22 @@ int64_t RecordCount(TRecordFile& f) {
 }
 
 void CloseRecord(TRecordFile& f) {
-  if (!ReadyForAccess(f)) return;
+  if (!ReadyForAccess(f, TIOOperation::Closing)) return;
   FlushCache(f);
-  if (close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  if (close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
 
 void EraseRecordFile(TRecordFile& f) {
   std::string host = HostName(f.Name);
-  if (f.Inode != 0 && gErrorStopFile.Inode == f.Inode && gErrorStopFile.Device == f.Device) {
-    SetErrorStopCleanup(nullptr);
-    gErrorStopFile = {};
-  }
   bool erased =
-      f.Inode != 0 ? EraseOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
-  if (!erased) SetIOError(IOErrorFromErrno(errno));
+      f.Inode != 0 ? RemoveOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
+  if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
+  // Forgotten only now: a stop in between finds the name gone, or another's.
+  if (f.Inode != 0) KeepAtStop(f.Device, f.Inode);
 }
 
 void EraseAtErrorStop(const TRecordFile& f) {
-  gErrorStopFile = {HostName(f.Name), f.Device, f.Inode};
-  SetErrorStopCleanup(f.Inode != 0 ? EraseErrorStopFile : nullptr);
+  if (f.Inode != 0) RemoveAtStop(HostName(f.Name), f.Device, f.Inode);
 }

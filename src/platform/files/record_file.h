@@ -1,6 +1,6 @@
 // A file of fixed-size records with positioned access. Failures become the
-// pending error of io_result.h; record operations act even while an error is
-// pending.
+// pending error of io_result.h, with the file and the operation; record
+// operations act even while an error is pending.
 //
 // Records pass through a window of kCacheBytes of the file, so that reading
 // or writing records in order costs one system call per window instead of
@@ -61,6 +61,6 @@ void CloseRecord(TRecordFile& f);
 // file stays. A name already gone is no error; a delete that fails leaves the
 // operating system's code.
 void EraseRecordFile(TRecordFile& f);
-// From here until EraseRecordFile, a run-time error stop deletes the file
-// the same way before the run ends. One file at a time.
+// From here until EraseRecordFile, a stop (see stop_removal.h) deletes the
+// file the same way before the run ends.
 void EraseAtErrorStop(const TRecordFile& f);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "platform/text/number_syntax.h"
@@ -33,9 +34,8 @@ TWriteBlocks gWriteBlocks = TWriteBlocks::LargeReserved;
 int OpenErrorCode(const std::string& hostName, int err, bool creating) {
   if (err != ENOENT) return IOErrorFromErrno(err);
   if (creating) return kErrPathNotFound;
-  size_t slash = hostName.find_last_of('/');
-  if (slash == std::string::npos) return kErrFileNotFound;
-  std::string folder = slash == 0 ? "/" : hostName.substr(0, slash);
+  std::string folder, base;
+  SplitHostName(hostName, folder, base);
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrFileNotFound;
   return kErrPathNotFound;
@@ -60,24 +60,27 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     f.Mode = mode;
     return;
   }
+  bool creating = (flags & O_CREAT) != 0;
+  TIOOperation operation = creating ? TIOOperation::Creating : TIOOperation::Opening;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
-    SetIOError(kErrPathNotFound);
+    FailOn(f.Name, kErrPathNotFound, operation);
     return;
   }
-  bool creating = (flags & O_CREAT) != 0;
   if (creating) IgnoreFileSizeSignal();
   int fd = OpenHostFile(host, flags);
   if (fd < 0) {
-    SetIOError(OpenErrorCode(host, errno, creating));
+    int err = errno;
+    FailOn(f.Name, OpenErrorCode(host, err, creating), operation, err);
     return;
   }
   if (mode == TFileMode::Input) {
     // A folder opens for reading on the host, but it is not a file.
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
       close(fd);
-      SetIOError(kErrAccessDenied);
+      FailOn(f.Name, kErrAccessDenied, operation, err);
       return;
     }
     // Opened without waiting (a named pipe would wait for a writer); reads
@@ -114,11 +117,11 @@ size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
 
 // The pending error of what a write of blocks gave back (block_writer.h):
 // fewer bytes written is a full disk.
-void FailedWrite(int result) {
+void FailedWrite(const TTextFile& f, int result) {
   if (result == kShortWrite)
-    SetIOError(kErrDiskWrite);
+    FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
   else if (result != 0)
-    SetIOError(IOErrorFromErrno(result));
+    FailOn(f.Name, IOErrorFromErrno(result), TIOOperation::Writing, result);
 }
 
 // Hands the buffered bytes to the disk as one block.
@@ -133,7 +136,7 @@ void WriteBuffer(TTextFile& f) {
     want = EncodeUtf8Block(f.Buf, want, utf8);
     bytes = utf8;
   }
-  FailedWrite(PutBlock(f.Blocks, bytes, want));
+  FailedWrite(f, PutBlock(f.Blocks, bytes, want));
 }
 
 // The bytes a read takes from: the read block of a disk file, the 128-byte
@@ -171,7 +174,7 @@ bool RefillBuffer(TTextFile& f) {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    SetIOError(IOErrorFromErrno(errno));
+    FailOnErrno(f.Name, TIOOperation::Reading);
     return false;
   }
   // A pipe or a device may still give more after an empty read; a regular
@@ -286,14 +289,16 @@ size_t WholeLinesInChunks(const unsigned char* at, size_t n, size_t maxLen) {
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Input) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForInput,
+         TIOOperation::Reading);
   return false;
 }
 
 bool ReadyForOutput(TTextFile& f) {
   if (InOutRes != 0) return false;
   if (f.Mode == TFileMode::Output) return true;
-  SetIOError(f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  FailOn(f.Name, f.Mode == TFileMode::Closed ? kErrFileNotOpen : kErrNotOpenForOutput,
+         TIOOperation::Writing);
   return false;
 }
 
@@ -349,14 +354,14 @@ void CreateNew(TTextFile& f) {
 
 void Close(TTextFile& f) {
   if (!IsOpen(f)) {
-    SetIOError(kErrFileNotOpen);
+    FailOn(f.Name, kErrFileNotOpen, TIOOperation::Closing);
     return;
   }
   if (f.Mode == TFileMode::Output) {
     WriteBuffer(f);
-    FailedWrite(FinishBlocks(f.Blocks));
+    FailedWrite(f, FinishBlocks(f.Blocks));
   }
-  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) SetIOError(IOErrorFromErrno(errno));
+  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   ResetBuffer(f);
@@ -491,7 +496,7 @@ int32_t ReadInteger(TTextFile& f) {
   if (n == 0) return 0;  // the end of the input: no number, no error
   std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, n));
   if (!value) {
-    SetIOError(kErrNumberSyntax);
+    FailOn(f.Name, kErrNumberSyntax, TIOOperation::Reading);
     return 0;
   }
   return *value;

@@ -2,7 +2,9 @@
 // the run-time error stop that a tested statement triggers.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // Codes of the pending error (0 = none).
 inline constexpr int kErrFileNotFound = 2;
@@ -20,8 +22,41 @@ inline constexpr int kErrNumberSyntax = 106;
 // The pending error; reads and writes of text do nothing while it is not 0.
 extern int InOutRes;
 
-// Makes code the pending error (0 leaves it as it is).
+// What a failing operation was doing.
+enum class TIOOperation : uint8_t {
+  None,
+  Opening,   // for reading
+  Creating,  // a new file, or the scratch file anew
+  Reading,
+  Writing,
+  Closing,
+  Removing,
+  Replacing,  // the scratch file, where replacing it would lose another file
+  Allocating,
+};
+// "opening", "creating", ...; "" for None.
+const char* IOOperationName(TIOOperation operation);
+
+// Where the failure that set the pending error happened: the file's bound
+// name (code page 852; empty when no file is concerned), the operation, and
+// the host's errno (0 where the host gave none, as for a short write). Kept
+// in fixed storage, so it is set and read when no memory is left; it stays
+// after IOResult until the next failure.
+struct TIOFailure {
+  static constexpr int kNameMax = 79;  // a bound name's length
+  char Name[kNameMax + 1] = {};
+  int NameLen = 0;
+  TIOOperation Operation = TIOOperation::None;
+  int Errno = 0;
+};
+extern TIOFailure IOFailure;
+
+// Makes code the pending error (0 leaves it as it is), with no file or
+// operation to name.
 void SetIOError(int code);
+// Makes code the pending error and keeps where it happened (name is cut to
+// kNameMax bytes). 0 leaves both as they are.
+void SetIOFailure(int code, std::string_view name, TIOOperation operation, int err = 0);
 // Returns the pending error and clears it.
 int IOResult();
 // The error code for an errno value of the host.

@@ -16,6 +16,7 @@ bool DescriptorClosed(int fd) {
 }
 
 void OnOutOfMemory() {
+  SetIOFailure(kErrOutOfMemory, {}, TIOOperation::Allocating);
   RunError(kErrOutOfMemory, __FILE__, __LINE__);
 }
 

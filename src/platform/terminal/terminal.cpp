@@ -56,8 +56,6 @@ constexpr long kDrawIntervalNs = 20'000'000;  // at most about 50 redraws a seco
 // that finds the clock moved since its last reading makes it read again at
 // the next one.
 constexpr int kMaxStatementsPerClockRead = 32;
-constexpr int kStartupAttribute = 0x07;  // a terminal cannot tell the cell under the cursor
-constexpr int kDefaultRows = 25;
 constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
 
 // ---- State ----
@@ -471,7 +469,7 @@ bool CheckTerminalType(std::string& failure) {
 int TerminalRows() {
   winsize size{};
   if (ioctl(TerminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-  return kDefaultRows;
+  return kStandardRows;
 }
 
 // A start that failed after the terminal was opened: the descriptor closed
@@ -527,7 +525,8 @@ bool StartTerminal(std::string& failure) {
   BuildGlyphs();
   BindCapabilityKeys(CapabilityKeyCode);
   ForEachKnownSequence(DefineSequence);
-  StartConsole(&gConsole, TerminalRows(), kStartupAttribute);
+  // A terminal cannot tell the attribute of the cell under the cursor.
+  StartConsole(&gConsole, TerminalRows(), kStandardAttribute);
   SetExitHandler(EndRun);
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/console/console.h"
 #include "platform/files/block_writer.h"
+#include "platform/process/ending_signals.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/termination.h"
 #include "platform/terminal/terminal_restore.h"
@@ -53,21 +54,6 @@ void OnBrokenPipe(int sig) {
   OnFatal(sig);
 }
 
-// The signals whose default action ends the process and that nothing else
-// handles. SIGXFSZ is left out: the file services ignore it and report the
-// file size limit as a failed write.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-constexpr int kEndingSignals[] = {
-    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
 bool IgnoredAtStart(int sig) {
   struct sigaction old {};
   return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
@@ -110,7 +96,7 @@ void InstallSignalHandlers() {
   // Faults end the process even when ignored; the others stay ignored when
   // the program was started with them ignored (as under nohup).
   for (int sig : kFaultSignals) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
-  for (int sig : kEndingSignals)
+  for (int sig : kRequestSignals)
     if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
     if (!IgnoredAtStart(sig)) Handle(sig, OnFatal, SA_RESETHAND | SA_NODEFER);

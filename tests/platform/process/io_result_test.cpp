@@ -13,6 +13,7 @@
 
 #include "platform/files/text_file.h"
 #include "support/console_fixture.h"
+#include "support/descriptors.h"
 #include "support/report_check.h"
 
 namespace {
@@ -102,19 +103,17 @@ TEST_F(IOResultTest, ALinkToItself) {
 // Every descriptor taken: the next open fails with 4, and the file is not
 // left half made.
 TEST_F(IOResultTest, TooManyOpenFilesIs4) {
-  int next = dup(0);
+  int next = LowestFreeDescriptor();
   ASSERT_GE(next, 0);
-  close(next);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit low = old;
-  low.rlim_cur = static_cast<rlim_t>(next);  // no descriptor from next on
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   TTextFile f;
   Assign(f, "one.dat");
-  CreateNew(f);
-  int code = IOResult();
-  setrlimit(RLIMIT_NOFILE, &old);
+  int code;
+  {
+    TDescriptorLimit limit(next);
+    ASSERT_TRUE(limit.Set());
+    CreateNew(f);
+    code = IOResult();
+  }
   EXPECT_EQ(code, kErrTooManyOpenFiles);
   EXPECT_EQ(f.Mode, TFileMode::Closed);
 }

@@ -1,0 +1,3 @@
+#include "phases/work_watch.h"
+
+TWorkWatch WorkWatch;
