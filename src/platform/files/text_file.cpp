@@ -117,7 +117,7 @@ size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
 
 // The pending error of what a write of blocks gave back (block_writer.h):
 // fewer bytes written is a full disk.
-void FailedWrite(const TTextFile& f, int result) {
+void FailOnWriteResult(const TTextFile& f, int result) {
   if (result == kShortWrite)
     FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
   else if (result != 0)
@@ -136,7 +136,7 @@ void WriteBuffer(TTextFile& f) {
     want = EncodeUtf8Block(f.Buf, want, utf8);
     bytes = utf8;
   }
-  FailedWrite(f, PutBlock(f.Blocks, bytes, want));
+  FailOnWriteResult(f, PutBlock(f.Blocks, bytes, want));
 }
 
 // The bytes a read takes from: the read block of a disk file, the 128-byte
@@ -359,7 +359,7 @@ void Close(TTextFile& f) {
   }
   if (f.Mode == TFileMode::Output) {
     WriteBuffer(f);
-    FailedWrite(f, FinishBlocks(f.Blocks));
+    FailOnWriteResult(f, FinishBlocks(f.Blocks));
   }
   if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
