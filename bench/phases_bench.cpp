@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
@@ -56,12 +57,6 @@ constexpr int kQueries = 1000;
 constexpr size_t kWriteBlock = 128;
 constexpr size_t kReadBlock = 65536;
 constexpr size_t kCatBlock = 128 * 1024;  // what cat reads and writes at a time
-
-double Seconds(const std::function<void()>& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string FileBytes(const char* name) {
   std::ifstream in(name, std::ios::binary);
@@ -359,17 +354,6 @@ TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
 
 // ---- Figures ----
 
-struct TSpread {
-  double Min, Median, Max;
-};
-
-TSpread Spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t k = v.size();
-  double median = k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-  return {v.front(), median, v.back()};
-}
-
 std::vector<double> Ratios(const std::vector<double>& times, const std::vector<double>& limits) {
   std::vector<double> r;
   for (size_t i = 0; i < times.size(); ++i) r.push_back(times[i] / limits[i]);
@@ -411,14 +395,9 @@ void PrintRows(const std::vector<TRow>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else
-      counts.push_back(std::atoi(argv[i]));
-  }
+  TBenchArgs args = ParseBenchArgs(argc, argv);
+  int runs = args.Runs;
+  std::vector<int> counts = args.Numbers;
   if (counts.empty()) counts = {100000, 655359, 2000000};
 
   char folder[] = "/tmp/tablagen-bench-XXXXXX";

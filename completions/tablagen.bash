@@ -14,6 +14,8 @@ _tablagen_options=(
   '--queries file'
   '--query-count number'
   '--merged file'
+  '--answers file'
+  '--answers-of file file'
   '--seed number'
   '--clock'
   '--encoding cp852|utf-8'

@@ -5,6 +5,7 @@
 
 #include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
+#include "phases/base_elements.h"
 #include "phases/key_counter.h"
 #include "phases/work_watch.h"
 #include "platform/console/console.h"
@@ -25,14 +26,6 @@ constexpr auto kTitle = Cp852("Tábla-input-generálás -- Van-e kulcsismétlôd
 static_assert(sizeof(String40) == 41, "a key record is 41 bytes");
 constexpr int kRecordSize = sizeof(String40);
 
-// Reads the next line of the base file as a key, then skips to the next line.
-String40 ReadKeyLine(TSite caller = {}) {
-  String40 text = ReadString40(BaseFile);
-  ReadLn(BaseFile);
-  CheckIO(caller);
-  return text;
-}
-
 }  // namespace
 
 bool CheckKeyRepetition() {
@@ -43,9 +36,7 @@ bool CheckKeyRepetition() {
 bool CheckBaseKeys() {
   bool answer = false;
 
-  Reset(BaseFile);
-  CheckIO();
-  ReadKeyLine();  // the element count
+  OpenBaseElements();
 
   // Where letter case does not count, or through a link, the scratch name
   // may lead to the base file itself, or to the file that standard output
@@ -63,19 +54,15 @@ bool CheckBaseKeys() {
   EraseAtErrorStop(workFile);
   LetStopSignalsIn();
   int64_t records = 0;
-  for (; !Eof(BaseFile); ++records) {
+  for (; BaseElementLeft(); ++records) {
     CheckTermination();
-    CheckIO();
-    String40 key = ReadKeyLine();
-    ReadKeyLine();  // address
-    ReadKeyLine();  // telephone number
+    TElem element = ReadBaseElement();  // only the name goes into the scratch file
     SeekRecord(workFile, records);
     CheckIO();
-    WriteRecord(workFile, &key);
+    WriteRecord(workFile, &element.Name);
     CheckIO();
     ReportAdvance(records + 1);
   }
-  CheckIO();
   Close(BaseFile);
   CheckIO();
 

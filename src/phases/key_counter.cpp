@@ -18,22 +18,43 @@ void Grow(TKeyCounter& counter) {
   }
 }
 
-}  // namespace
-
-void CountKey(TKeyCounter& counter, std::string_view key) {
+// The index in Keys of key; a new key is added with the count 0, and added
+// tells so.
+inline size_t FindOrAdd(TKeyCounter& counter, std::string_view key, bool& added) {
   if ((counter.Keys.size() + 1) * 2 > counter.Slots.size()) Grow(counter);
   size_t mask = counter.Slots.size() - 1;
   for (size_t slot = HashKey(key) & mask;; slot = (slot + 1) & mask) {
     int32_t index = counter.Slots[slot];
     if (index == 0) {
-      counter.Keys.push_back(TKeyCount{String40(key), 1});
+      counter.Keys.push_back(TKeyCount{String40(key), 0});
       counter.Slots[slot] = static_cast<int32_t>(counter.Keys.size());
-      return;
+      added = true;
+      return counter.Keys.size() - 1;
     }
-    TKeyCount& entry = counter.Keys[static_cast<size_t>(index - 1)];
-    if (entry.Key.View() == key) {
-      ++entry.Count;
-      return;
+    if (counter.Keys[static_cast<size_t>(index - 1)].Key.View() == key) {
+      added = false;
+      return static_cast<size_t>(index - 1);
     }
   }
+}
+
+}  // namespace
+
+void CountKey(TKeyCounter& counter, std::string_view key) {
+  bool added;
+  ++counter.Keys[FindOrAdd(counter, key, added)].Count;
+}
+
+void CountElement(TKeyCounter& counter, const TElem& element) {
+  bool added;
+  size_t index = FindOrAdd(counter, element.Name, added);
+  ++counter.Keys[index].Count;
+  if (added) counter.FirstElements.push_back({element.Address, element.Phone});
+}
+
+size_t FindKey(TKeyCounter& counter, std::string_view key) {
+  bool added;
+  size_t index = FindOrAdd(counter, key, added);
+  if (added) counter.FirstElements.emplace_back();
+  return index;
 }

@@ -6,8 +6,9 @@
 const char kUsageText[] =
     "Usage: tablagen\n"
     "       tablagen --base NAME --elements N --queries NAME --query-count M\n"
-    "                [--merged NAME] [--seed S | --clock] [--encoding cp852|utf-8]\n"
-    "                [--quiet]\n"
+    "                [--merged NAME] [--answers NAME] [--seed S | --clock]\n"
+    "                [--encoding cp852|utf-8] [--quiet]\n"
+    "       tablagen --answers-of BASEFILE QUERYFILE [--encoding cp852|utf-8]\n"
     "\n"
     "Without arguments, the dialogue: it asks for the file names, the counts and\n"
     "whether to merge, on the terminal, and writes a base data file, a query file\n"
@@ -21,6 +22,9 @@ const char kUsageText[] =
     "  --queries NAME       the query file\n"
     "  --query-count M      its number of keys, 1..2147483647\n"
     "  --merged NAME        also write the merged file (base data, then queries)\n"
+    "  --answers NAME       also write the answers file: the expected lookups of\n"
+    "                       the queries, as --answers-of prints them, with CR LF\n"
+    "                       line ends and in the files' encoding\n"
     "  --seed S             start state of the pseudo-random source, 0..4294967295;\n"
     "                       0 (the default) is the dialogue's fixed start\n"
     "  --clock              seed from the clock, as the dialogue's \"I\" answer does,\n"
@@ -31,29 +35,40 @@ const char kUsageText[] =
     "its count, then \"Van-e kulcsism\xC3\xA9tl\xC3\xB4"
     "d\xC3\xA9s a file-ban?: TRUE\" or \"FALSE\".\n"
     "\n"
+    "  --answers-of BASEFILE QUERYFILE\n"
+    "                       print the expected lookups of the queries of two files\n"
+    "                       made earlier (the names as given, nothing appended;\n"
+    "                       --encoding utf-8 if they are UTF-8); no file is created\n"
+    "Standard output gets, in UTF-8, the number of query keys, then a line per key\n"
+    "in the query file's order: the key, the number of base elements with that key,\n"
+    "and the address and telephone number of the first of them, separated by TABs\n"
+    "(the last two empty when the count is 0).\n"
+    "\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
     "Exit status: 0 done, 1 a name refused or a file that cannot be made (nothing\n"
-    "is left), 2 a usage error, 255 break in the dialogue, 128+n a signal,\n"
-    "otherwise the run-time error's code (101 disk full or the report not written,\n"
-    "106 a count that is not a number, 2, 3, 4, 5, 8 from the operating system).\n"
-    "See tablagen(1).\n";
+    "is left) or a file --answers-of cannot read, 2 a usage error, 255 break in the\n"
+    "dialogue, 128+n a signal, otherwise the run-time error's code (101 disk full or\n"
+    "the report or answers not written, 106 a count that is not a number, 2, 3, 4,\n"
+    "5, 8 from the operating system). See tablagen(1).\n";
 
 namespace {
 
-constexpr std::array<TOption, 11> kOptions = {{
-    {"help", 'h', TOptionId::Help, false},
-    {"version", 0, TOptionId::Version, false},
-    {"base", 0, TOptionId::Base, true},
-    {"elements", 0, TOptionId::Elements, true},
-    {"queries", 0, TOptionId::Queries, true},
-    {"query-count", 0, TOptionId::QueryCount, true},
-    {"merged", 0, TOptionId::Merged, true},
-    {"seed", 0, TOptionId::Seed, true},
-    {"clock", 0, TOptionId::Clock, false},
-    {"encoding", 0, TOptionId::Encoding, true},
-    {"quiet", 0, TOptionId::Quiet, false},
+constexpr std::array<TOption, 13> kOptions = {{
+    {"help", 'h', TOptionId::Help, 0},
+    {"version", 0, TOptionId::Version, 0},
+    {"base", 0, TOptionId::Base, 1},
+    {"elements", 0, TOptionId::Elements, 1},
+    {"queries", 0, TOptionId::Queries, 1},
+    {"query-count", 0, TOptionId::QueryCount, 1},
+    {"merged", 0, TOptionId::Merged, 1},
+    {"answers", 0, TOptionId::Answers, 1},
+    {"answers-of", 0, TOptionId::AnswersOf, 2},
+    {"seed", 0, TOptionId::Seed, 1},
+    {"clock", 0, TOptionId::Clock, 0},
+    {"encoding", 0, TOptionId::Encoding, 1},
+    {"quiet", 0, TOptionId::Quiet, 0},
 }};
 
 const TOption* FindOption(std::string_view name) {
@@ -107,6 +122,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return line;
   TScriptedOptions& o = line.Options;
   bool seen[kOptions.size()] = {};
+  std::string firstScripted;  // the first option given that only a scripted run takes
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -133,14 +149,24 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError("unknown option " + Quoted("--" + std::string(name)));
     }
     std::string dashed = "--" + std::string(option->Name);
-    if (!option->TakesValue && hasValue) return UsageError("option " + dashed + " takes no value");
-    if (option->TakesValue && !hasValue) {
+    if (option->Values == 0 && hasValue) return UsageError("option " + dashed + " takes no value");
+    std::string_view second;
+    if (option->Values == 2) {
+      if (hasValue || args.size() - i < 3)
+        return UsageError("option " + dashed + " takes two files: " + dashed +
+                          " BASEFILE QUERYFILE");
+      value = args[++i];
+      second = args[++i];
+    } else if (option->Values == 1 && !hasValue) {
       if (i + 1 == args.size()) return UsageError("option " + dashed + " needs a value");
       value = args[++i];
     }
     size_t index = static_cast<size_t>(option - kOptions.data());
     if (seen[index]) return UsageError("option " + dashed + " is given twice");
     seen[index] = true;
+    if (option->Id != TOptionId::AnswersOf && option->Id != TOptionId::Encoding &&
+        firstScripted.empty())
+      firstScripted = dashed;
 
     uint64_t number = 0;
     switch (option->Id) {
@@ -159,6 +185,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       case TOptionId::Merged:
         o.Merged = true;
         o.MergedName = value;
+        break;
+      case TOptionId::Answers:
+        o.Answers = true;
+        o.AnswersName = value;
+        break;
+      case TOptionId::AnswersOf:
+        line.AnswersOf.BaseFile = value;
+        line.AnswersOf.QueryFile = second;
         break;
       case TOptionId::Elements:
       case TOptionId::QueryCount:
@@ -196,6 +230,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (kOptions[k].Id == id) return seen[k];
     return false;
   };
+  if (given(TOptionId::AnswersOf)) {
+    if (!firstScripted.empty())
+      return UsageError("--answers-of takes no other option than --encoding, not " + firstScripted);
+    line.AnswersOf.Encoding = o.Encoding;
+    line.Command = TCommand::AnswersOf;
+    return line;
+  }
   if (given(TOptionId::Seed) && o.Clock) return UsageError("--seed and --clock exclude each other");
   for (TOptionId id :
        {TOptionId::Base, TOptionId::Elements, TOptionId::Queries, TOptionId::QueryCount}) {

@@ -1,6 +1,6 @@
 // The command line: no arguments for the dialogue, --help (or -h), --version,
-// or the options of a scripted run. Parsing is pure: it looks at the arguments
-// only.
+// the options of a scripted run, or --answers-of. Parsing is pure: it looks
+// at the arguments only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "platform/files/text_file.h"
 
-enum class TCommand { Dialogue, Help, Version, Scripted, UsageError };
+enum class TCommand { Dialogue, Help, Version, Scripted, AnswersOf, UsageError };
 
 // The answers of a scripted run, as given on the command line. Names are the
 // host's (UTF-8) text, without ".dat".
@@ -22,15 +22,25 @@ struct TScriptedOptions {
   int32_t QueryCount = 0;
   bool Merged = false;
   std::string MergedName;
+  bool Answers = false;
+  std::string AnswersName;
   uint32_t Seed = 0;  // the start state; 0 is the dialogue's fixed start
   bool Clock = false;
   TFileEncoding Encoding = TFileEncoding::Cp852;
   bool Quiet = false;
 };
 
+// The answers of files made earlier: the two files' host names as given.
+struct TAnswersOfOptions {
+  std::string BaseFile;
+  std::string QueryFile;
+  TFileEncoding Encoding = TFileEncoding::Cp852;
+};
+
 struct TCommandLine {
   TCommand Command = TCommand::Dialogue;
   TScriptedOptions Options;
+  TAnswersOfOptions AnswersOf;
   std::string Error;  // for UsageError: one line, without "tablagen: "
 };
 
@@ -44,6 +54,8 @@ enum class TOptionId {
   Queries,
   QueryCount,
   Merged,
+  Answers,
+  AnswersOf,
   Seed,
   Clock,
   Encoding,
@@ -55,7 +67,7 @@ struct TOption {
   std::string_view Name;  // without the leading "--"
   char Short;             // the letter of its one-dash form, or 0
   TOptionId Id;
-  bool TakesValue;
+  int Values;  // the arguments it takes after it; a single one may also follow "="
 };
 
 // Every option, in the order of --help (the shell completion follows it too).

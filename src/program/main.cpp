@@ -1,6 +1,6 @@
 // tablagen: the standard streams made safe; then with no arguments the
 // dialogue, on the terminal (or a one-line reason why there is none), or
-// --help, --version, or a scripted run.
+// --help, --version, a scripted run, or the answers of files made earlier.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "platform/process/process_start.h"
 #include "platform/process/progress_line.h"
 #include "platform/terminal/terminal.h"
+#include "program/answers_of.h"
 #include "program/command_line.h"
 #include "program/main_sequence.h"
 #include "program/scripted_run.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       streams.Progress = StandardErrorIsTerminal();
       return RunScripted(command.Options, streams);
     }
+    case TCommand::AnswersOf:
+      return RunAnswersOf(command.AnswersOf);
     case TCommand::Dialogue:
       break;
   }

@@ -10,6 +10,7 @@
 #include "dialogue/new_data_file.h"
 #include "dialogue/run_state.h"
 #include "generator/random_source.h"
+#include "phases/answers.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
 #include "phases/merge.h"
@@ -62,6 +63,7 @@ struct TStep {
 
 struct TScriptedRun {
   const TScriptedStreams* Streams = nullptr;
+  TTextFile AnswersFile;
   TTextFile MergedFile;
   // The progress line.
   const TStep* Step = nullptr;
@@ -176,6 +178,12 @@ void KeyCheckWork(TScriptedRun& run) {
 
 void QueriesWork(TScriptedRun&) {
   WriteQueries();
+}
+
+void AnswersWork(TScriptedRun& run) {
+  TAnswers answers;
+  FindAnswers(answers);
+  WriteAnswers(answers, run.AnswersFile);
 }
 
 void MergeWork(TScriptedRun& run) {
@@ -300,6 +308,8 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
       {"--base", &options.BaseName, &BaseFile, &BaseFileName, {}, {}},
       {"--queries", &options.QueryName, &QueryFile, &QueryFileName, {}, {}},
   };
+  if (options.Answers)
+    claims.push_back({"--answers", &options.AnswersName, &run.AnswersFile, nullptr, {}, {}});
   if (options.Merged)
     claims.push_back({"--merged", &options.MergedName, &run.MergedFile, nullptr, {}, {}});
   std::string why = RefuseNames(claims);
@@ -348,6 +358,9 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
       {"key check", "elements", 2, nullptr, options.ElementCount, KeyCheckWork},
       {"queries", "keys", 1, &QueryFile, options.QueryCount, QueriesWork},
   };
+  if (options.Answers)
+    steps.push_back({"answers", "elements and keys", 1, &run.AnswersFile,
+                     int64_t{options.ElementCount} + 2 * int64_t{options.QueryCount}, AnswersWork});
   if (options.Merged) steps.push_back({"merge", nullptr, 1, &run.MergedFile, 0, MergeWork});
   for (const TStep& step : steps) {
     if (step.Writes != nullptr) KeepAtStop(*step.Writes);  // from now on it keeps what it holds

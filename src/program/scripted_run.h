@@ -12,7 +12,8 @@ inline constexpr int kExitRefusedName = 1;
 
 // Someone following a scripted run besides its streams (a benchmark, a
 // page): told as each step begins, with its name ("base data", "key check",
-// "queries", "merge"), and once more with nullptr when the last one has ended.
+// "queries", "answers", "merge"), and once more with nullptr when the last
+// one has ended.
 struct TScriptedWatch {
   void (*StepBegun)(void* context, const char* step) = nullptr;
   void* Context = nullptr;

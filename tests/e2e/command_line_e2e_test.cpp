@@ -55,6 +55,8 @@ TEST(CommandLineE2e, UsageErrorsCreateNothing) {
       With({"--seed", "1", "--clock"}),
       With({"--encoding", "latin2"}),
       {"--base", "alap", "--elements", "5"},
+      {"--answers-of", "alap.dat"},
+      {"--answers-of", "alap.dat", "kereso.dat", "--quiet"},
   };
   for (const TArgs& args : kCases) {
     std::string shown;
@@ -94,6 +96,57 @@ TEST(CommandLineE2e, ScriptedRunWithoutATerminal) {
   EXPECT_EQ(clock.Stderr.rfind("seed: ", 0), 0u) << clock.Stderr;
   EXPECT_EQ(std::count(clock.Stderr.begin(), clock.Stderr.end(), '\n'), 1) << clock.Stderr;
   EXPECT_EQ(clock.Stderr.back(), '\n');
+}
+
+// --answers-of on files made earlier: the answers on standard output, no
+// file created, not even the key check's scratch file; a file that cannot
+// be read is named, with exit code 1.
+TEST(CommandLineE2e, AnswersOfFilesMadeEarlier) {
+  auto prepare = [](const fs::path& folder) {
+    std::ofstream(folder / "alap.dat", std::ios::binary) << BaseOfFive();
+    std::ofstream(folder / "kereso.dat", std::ios::binary) << FourQueries();
+  };
+  TDetachedRun run = RunWithoutTerminal({"--answers-of", "alap.dat", "kereso.dat"}, prepare);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(run.Stdout,
+            "4\nNagy László\t1\tBalázs utca 68\t1313404\n"
+            "Bukovszky Sándor\t1\tBorsos krt. 15\t8827948\n"
+            "Altai Antalné\t1\tÁkos utca 68\t6207485\nNagy Ákos\t0\t\t\n");
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.Files, (std::vector<std::string>{"alap.dat", "kereso.dat"}));
+
+  TDetachedRun missing = RunWithoutTerminal({"--answers-of", "alap.dat", "kereso"}, prepare);
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Stdout, "");
+  EXPECT_EQ(missing.Stderr, "tablagen: kereso: cannot be read: No such file or directory\n");
+  EXPECT_EQ(missing.Files, (std::vector<std::string>{"alap.dat", "kereso.dat"}));
+}
+
+// --answers-of on the files of a scripted run prints what its answers file
+// holds, in UTF-8 with newline line ends, in either encoding of the files.
+TEST(CommandLineE2e, AnswersOfARunAreItsAnswersFile) {
+  for (const char* encoding : {"cp852", "utf-8"}) {
+    SCOPED_TRACE(encoding);
+    TDetachedRun run = RunWithoutTerminal(
+        {"--base", "alap", "--elements", "20000", "--queries", "kereso", "--query-count", "3000",
+         "--seed", "77", "--answers", "valasz", "--encoding", encoding, "--quiet"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Files, (std::vector<std::string>{"alap.dat", "kereso.dat", "valasz.dat"}));
+    std::string expected = run.FileBytes["valasz.dat"];
+    if (std::string(encoding) == "cp852") expected = IconvFromCp852("UTF-8", expected).value();
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3001);
+
+    TDetachedRun answers = RunWithoutTerminal(
+        {"--answers-of", "alap.dat", "kereso.dat", "--encoding", encoding},
+        [&](const fs::path& folder) {
+          std::ofstream(folder / "alap.dat", std::ios::binary) << run.FileBytes["alap.dat"];
+          std::ofstream(folder / "kereso.dat", std::ios::binary) << run.FileBytes["kereso.dat"];
+        });
+    EXPECT_EQ(answers.ExitCode, 0) << answers.Stderr;
+    EXPECT_EQ(answers.Stderr, "");
+    EXPECT_TRUE(answers.Stdout == expected) << "the answers differ from the answers file";
+  }
 }
 
 // A refused name: one line naming the file, exit code 1, and nothing

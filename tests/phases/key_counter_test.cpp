@@ -31,4 +31,35 @@ TEST(KeyCounter, NearlyEqualKeysAreDistinct) {
   }
 }
 
+// The first element of each name stays, however often the name comes
+// again; a key looked up that no element has is there with the count 0.
+TEST(KeyCounter, ElementsKeepTheirFirstAddressAndPhone) {
+  TKeyCounter counter;
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 2000; ++k) {
+      std::string r = std::to_string(round), key = std::to_string(k);
+      CountElement(counter, {String40("n" + key), String40("a" + key + "/" + r),
+                             String40("p" + key + "/" + r)});
+    }
+  size_t absent = FindKey(counter, "nincs");
+  EXPECT_EQ(FindKey(counter, "n1999"), 1999u);
+  EXPECT_EQ(FindKey(counter, "nincs"), absent);
+  ASSERT_EQ(counter.Keys.size(), 2001u);
+  ASSERT_EQ(counter.FirstElements.size(), 2001u);
+  for (int k = 0; k < 2000; ++k) {
+    std::string key = std::to_string(k);
+    EXPECT_EQ(counter.Keys[k].Count, 3);
+    EXPECT_EQ(counter.FirstElements[k].Address.View(), "a" + key + "/0");
+    EXPECT_EQ(counter.FirstElements[k].Phone.View(), "p" + key + "/0");
+  }
+  EXPECT_EQ(absent, 2000u);
+  EXPECT_EQ(counter.Keys[absent].Count, 0);
+  EXPECT_EQ(counter.FirstElements[absent].Address.View(), "");
+
+  // Counting keys alone keeps no elements.
+  TKeyCounter keysOnly;
+  CountKey(keysOnly, "n1");
+  EXPECT_TRUE(keysOnly.FirstElements.empty());
+}
+
 }  // namespace

@@ -60,6 +60,23 @@ const TErrorCase kErrorCases[] = {
     {{"--quiet"}, "missing option --base"},
     {{"--base", "a", "--elements", "1", "--queries", "k"}, "missing option --query-count"},
     {{"--base", "a", "--queries", "k", "--query-count", "1"}, "missing option --elements"},
+    {{"--answers", "valasz"}, "missing option --base"},
+    {With({"--answers"}), "option --answers needs a value"},
+    // --answers-of: two files after it, only --encoding beside it.
+    {{"--answers-of"}, "option --answers-of takes two files: --answers-of BASEFILE QUERYFILE"},
+    {{"--answers-of", "a"}, "option --answers-of takes two files: --answers-of BASEFILE QUERYFILE"},
+    {{"--answers-of=a", "b"},
+     "option --answers-of takes two files: --answers-of BASEFILE QUERYFILE"},
+    {{"--answers-of", "a", "b", "c"}, "unexpected argument 'c'"},
+    {{"--answers-of", "a", "b", "--answers-of", "c", "d"}, "option --answers-of is given twice"},
+    {{"--answers-of", "a", "b", "--quiet"},
+     "--answers-of takes no other option than --encoding, not --quiet"},
+    {With({"--answers-of", "a", "b"}),
+     "--answers-of takes no other option than --encoding, not --base"},
+    {{"--answers", "v", "--answers-of", "a", "b"},
+     "--answers-of takes no other option than --encoding, not --answers"},
+    {{"--answers-of", "a", "b", "--encoding", "cp437"},
+     "--encoding is cp852 or utf-8, not 'cp437'"},
 };
 
 TEST(CommandLine, UsageErrors) {
@@ -112,6 +129,7 @@ TEST(CommandLine, ScriptedRunWithDefaults) {
   EXPECT_EQ(o.QueryName, "kereso");
   EXPECT_EQ(o.QueryCount, 4);
   EXPECT_FALSE(o.Merged);
+  EXPECT_FALSE(o.Answers);
   EXPECT_EQ(o.Seed, 0u);
   EXPECT_FALSE(o.Clock);
   EXPECT_EQ(o.Encoding, TFileEncoding::Cp852);
@@ -121,7 +139,7 @@ TEST(CommandLine, ScriptedRunWithDefaults) {
 TEST(CommandLine, EveryOptionInAnyOrderAndBothForms) {
   TCommandLine line = ParseCommandLine({"--quiet", "--seed=4294967295", "--query-count=2147483647",
                                         "--merged", "egy ben", "--encoding=utf-8", "--queries=k=1",
-                                        "--elements", "007", "--base", "-x"});
+                                        "--answers=v a", "--elements", "007", "--base", "-x"});
   ASSERT_EQ(line.Command, TCommand::Scripted) << line.Error;
   const TScriptedOptions& o = line.Options;
   EXPECT_EQ(o.BaseName, "-x");  // a value may start with a dash
@@ -130,6 +148,8 @@ TEST(CommandLine, EveryOptionInAnyOrderAndBothForms) {
   EXPECT_EQ(o.QueryCount, 2147483647);
   EXPECT_TRUE(o.Merged);
   EXPECT_EQ(o.MergedName, "egy ben");
+  EXPECT_TRUE(o.Answers);
+  EXPECT_EQ(o.AnswersName, "v a");
   EXPECT_EQ(o.Seed, 4294967295u);
   EXPECT_EQ(o.Encoding, TFileEncoding::Utf8);
   EXPECT_TRUE(o.Quiet);
@@ -142,6 +162,26 @@ TEST(CommandLine, EveryOptionInAnyOrderAndBothForms) {
   EXPECT_EQ(line.Options.Encoding, TFileEncoding::Cp852);
 }
 
+// The two operands are taken whatever they look like, with --encoding on
+// either side.
+TEST(CommandLine, AnswersOfTakesTwoFilesAndAnEncoding) {
+  TCommandLine line = ParseCommandLine({"--answers-of", "alap.dat", "kereso.dat"});
+  ASSERT_EQ(line.Command, TCommand::AnswersOf) << line.Error;
+  EXPECT_EQ(line.AnswersOf.BaseFile, "alap.dat");
+  EXPECT_EQ(line.AnswersOf.QueryFile, "kereso.dat");
+  EXPECT_EQ(line.AnswersOf.Encoding, TFileEncoding::Cp852);
+
+  line = ParseCommandLine({"--encoding=utf-8", "--answers-of", "--base", "-"});
+  ASSERT_EQ(line.Command, TCommand::AnswersOf) << line.Error;
+  EXPECT_EQ(line.AnswersOf.BaseFile, "--base");
+  EXPECT_EQ(line.AnswersOf.QueryFile, "-");
+  EXPECT_EQ(line.AnswersOf.Encoding, TFileEncoding::Utf8);
+
+  line = ParseCommandLine({"--answers-of", "a", "b", "--encoding", "utf-8"});
+  ASSERT_EQ(line.Command, TCommand::AnswersOf) << line.Error;
+  EXPECT_EQ(line.AnswersOf.Encoding, TFileEncoding::Utf8);
+}
+
 TEST(CommandLine, UsageTextNamesEveryOption) {
   std::string usage = kUsageText;
   for (const TOption& option : CommandLineOptions()) {
@@ -150,6 +190,9 @@ TEST(CommandLine, UsageTextNamesEveryOption) {
     EXPECT_NE(usage.find("  " + dashed + " "), std::string::npos) << dashed;
   }
   EXPECT_EQ(usage.back(), '\n');
+  // It fits a terminal of 80 columns.
+  for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
 }
 
 }  // namespace

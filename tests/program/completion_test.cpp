@@ -107,7 +107,7 @@ TEST_F(CompletionTest, KnowsWhichOptionsTakeAValue) {
     bool takesValue = false;
     for (const TOption& o : CommandLineOptions())
       if (option == "--" + std::string(o.Name) || option == std::string{'-', o.Short})
-        takesValue = o.TakesValue;
+        takesValue = o.Values > 0;
     EXPECT_EQ(Complete({option, "--enc"}).empty(), takesValue) << option;
   }
 }
@@ -128,6 +128,9 @@ TEST_F(CompletionTest, CompletesTheValues) {
       {{"--queries", ""}, files},
       {{"--merged", "=", "al"}, {"alap.dat"}},
       {{"--base", "alap", "--queries", "ad"}, {"adatok"}},
+      {{"--answers-of", "al"}, {"alap.dat"}},  // two files, then the options again
+      {{"--answers-of", "alap.dat", "ad"}, {"adatok"}},
+      {{"--answers-of", "alap.dat", "alap.dat", "--enc"}, {"--encoding"}},
       {{"--elements", ""}, {}},
       {{"--seed", "1"}, {}},
       {{"--quiet", "a"}, {}},  // the program takes no operands

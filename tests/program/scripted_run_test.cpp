@@ -24,6 +24,7 @@
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
+#include "support/captured_streams.h"
 #include "support/descriptors.h"
 #include "support/iconv_cp852.h"
 #include "support/known_files.h"
@@ -33,34 +34,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a scripted run wrote on its two streams, and its exit code.
-struct TScriptedResult {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
+using TScriptedResult = TCapturedRun;
 
 class ScriptedRunTest : public PhaseTest {
  protected:
   TScriptedResult RunScriptedCapturing(const TScriptedOptions& options) {
     TScriptedResult result;
-    char* outBytes = nullptr;
-    char* errBytes = nullptr;
-    size_t outSize = 0, errSize = 0;
+    TCapturedStreams captured;
     TScriptedStreams streams;
-    streams.Out = open_memstream(&outBytes, &outSize);
-    streams.Err = open_memstream(&errBytes, &errSize);
+    streams.Out = captured.Out();
+    streams.Err = captured.Err();
     try {
       result.Code = RunScripted(options, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
     }
-    std::fclose(streams.Out);
-    std::fclose(streams.Err);
-    result.Out.assign(outBytes, outSize);
-    result.Err.assign(errBytes, errSize);
-    std::free(outBytes);
-    std::free(errBytes);
+    captured.Finish(result.Out, result.Err);
     return result;
   }
 
@@ -100,6 +89,18 @@ class ScriptedRunTest : public PhaseTest {
     EXPECT_EQ(start, out.size()) << "the report ends with a line end";
     return lines;
   }
+
+  // No file grows past bytes while it lives: a write beyond them comes
+  // short, as on a full disk.
+  struct TFileSizeLimit {
+    rlimit Old{};
+    explicit TFileSizeLimit(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit r{bytes, Old.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+  };
 
   static size_t Utf8Length(const std::string& s) {
     size_t n = 0;
@@ -321,6 +322,7 @@ struct TRefusalCase {
   const char* What;
   std::string Base, Queries, Merged;  // Merged empty: no --merged
   std::string Message;
+  std::string Answers = {};  // empty: no --answers
 };
 
 TEST_F(ScriptedRunTest, RefusedNamesCreateNothing) {
@@ -354,6 +356,13 @@ TEST_F(ScriptedRunTest, RefusedNamesCreateNothing) {
        "k.dat: --queries and --merged name the same file"},
       {"two long names bound to the same 79 characters", long79 + "1", long79 + "2", "",
        long79 + ": --base and --queries name the same file"},
+      {"an existing answers file", "a", "k", "", "van.dat: the file already exists", "van"},
+      {"the scratch name as the answers file", "a", "k", "",
+       "_munka_.dat: the key check's scratch file", "_munka_"},
+      {"the answers file as the base file", "egy", "k", "",
+       "egy.dat: --base and --answers name the same file", "egy"},
+      {"the answers file as the merged file", "a", "k", "m",
+       "m.dat: --answers and --merged name the same file", "./m"},
   };
   std::vector<fs::path> before;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator("."))
@@ -366,6 +375,8 @@ TEST_F(ScriptedRunTest, RefusedNamesCreateNothing) {
     o.QueryName = c.Queries;
     o.Merged = !c.Merged.empty();
     o.MergedName = c.Merged;
+    o.Answers = !c.Answers.empty();
+    o.AnswersName = c.Answers;
     TScriptedResult run = RunScriptedCapturing(o);
     EXPECT_EQ(run.Code, kExitRefusedName);
     EXPECT_EQ(run.Out, "");
@@ -383,15 +394,6 @@ TEST_F(ScriptedRunTest, RefusedNamesCreateNothing) {
 // the code, the exit code is the failure's, the file keeps the prefix it has
 // and standard output the report so far.
 TEST_F(ScriptedRunTest, RunTimeErrorNamesTheFileAndKeepsThePrefix) {
-  struct TFileSizeLimit {
-    rlimit Old{};
-    explicit TFileSizeLimit(rlim_t bytes) {
-      getrlimit(RLIMIT_FSIZE, &Old);
-      rlimit r{bytes, Old.rlim_max};
-      setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
-  };
   const std::string kStop = ": writing: Runtime error 101 at ";
   TScriptedResult base, queries;
   {
@@ -536,6 +538,90 @@ TEST_F(ScriptedRunTest, BuildsNoScreen) {
   EXPECT_EQ(Screen.Generation, generation);
   ConWrite("x");
   EXPECT_EQ(console.Writes, 2) << "the console found is still the one in use";
+}
+
+// The answers file of seeded runs against a count over the files by brute
+// force: for each query key, every element of the base file compared with
+// it, the first equal one giving the address and the telephone number.
+TEST_F(ScriptedRunTest, AnswersFileMatchesABruteForceCount) {
+  struct TCase {
+    int N, M;
+    uint32_t Seed;
+    TFileEncoding Encoding;
+  };
+  // Many repeated names and fresh keys that the base data holds; more
+  // queries than elements; UTF-8 files.
+  const TCase kCases[] = {
+      {3000, 2000, 12345, TFileEncoding::Cp852},
+      {7, 40, 99, TFileEncoding::Cp852},
+      {500, 300, 4294967295u, TFileEncoding::Utf8},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE("N=" + std::to_string(c.N) + " M=" + std::to_string(c.M));
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove(e.path());
+    TScriptedOptions o = Options(c.N, c.M);
+    o.Seed = c.Seed;
+    o.Encoding = c.Encoding;
+    o.Answers = true;
+    o.AnswersName = "valasz";
+    o.Quiet = true;
+    TScriptedResult run = RunScriptedCapturing(o);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+
+    std::vector<std::string> base = Lines("alap.dat");
+    std::vector<std::string> queries = Lines("kereso.dat");
+    ASSERT_EQ(base.size(), 3 * static_cast<size_t>(c.N) + 1);
+    ASSERT_EQ(queries.size(), static_cast<size_t>(c.M) + 1);
+    std::vector<std::string> expected = {std::to_string(c.M)};
+    int repeated = 0, freshFound = 0;
+    for (size_t q = 1; q < queries.size(); ++q) {
+      int count = 0;
+      std::string first = "\t";
+      for (size_t e = 1; e + 2 < base.size(); e += 3) {
+        if (base[e] != queries[q]) continue;
+        if (count++ == 0) first = base[e + 1] + "\t" + base[e + 2];
+      }
+      expected.push_back(queries[q] + "\t" + std::to_string(count) + "\t" + first);
+      repeated += count > 1;
+      freshFound += count > 0 && q > 30;  // past the keys taken from the base data
+    }
+    EXPECT_EQ(Lines("valasz.dat"), expected);
+    if (c.N == 3000) {
+      EXPECT_GT(repeated, 0);
+      EXPECT_GT(freshFound, 0);
+    }
+  }
+}
+
+// A full disk while the answers file is written: run-time error 101 naming
+// it; the base and query files stay whole, the answers file keeps its
+// prefix, and the merged file, not reached, is removed.
+TEST_F(ScriptedRunTest, AnswersFileOnAFullDisk) {
+  TScriptedOptions o = Options(5, 300);
+  o.Answers = true;
+  o.AnswersName = "valasz";
+  o.Merged = true;
+  o.MergedName = "egyben";
+  ASSERT_EQ(RunScriptedCapturing(o).Code, 0);
+  const std::string base = ReadFile("alap.dat"), queries = ReadFile("kereso.dat");
+  const std::string answers = ReadFile("valasz.dat");
+  ASSERT_LT(queries.size() + 256, answers.size());
+  for (const char* f : {"alap.dat", "kereso.dat", "valasz.dat", "egyben.dat"}) fs::remove(f);
+
+  const size_t limit = queries.size() + 128;
+  TScriptedResult run;
+  {
+    TFileSizeLimit small(limit);
+    run = RunScriptedCapturing(o);
+  }
+  EXPECT_EQ(run.Code, kErrDiskWrite);
+  EXPECT_EQ(run.Err.rfind("tablagen: valasz.dat: writing: Runtime error 101 at ", 0), 0u)
+      << run.Err;
+  EXPECT_EQ(ReadFile("alap.dat"), base);
+  EXPECT_EQ(ReadFile("kereso.dat"), queries);
+  EXPECT_EQ(ReadFile("valasz.dat"), answers.substr(0, limit));
+  EXPECT_FALSE(fs::exists("egyben.dat"));
+  EXPECT_FALSE(fs::exists(kWorkFileName));
 }
 
 }  // namespace

@@ -15,9 +15,16 @@ void BindName(TBoundName& name, std::string_view text) {
   std::memcpy(name.Bytes, text.data(), n);
   name.Bytes[n] = '\0';
   name.Len = static_cast<int>(n);
+  name.Host.clear();
+}
+
+void BindHostName(TBoundName& name, std::string_view host) {
+  BindName(name, "");
+  name.Host = host;
 }
 
 std::string HostName(const TBoundName& name) {
+  if (!name.Host.empty()) return name.Host;
   return Cp852ToUtf8(std::string_view(name.Bytes, static_cast<size_t>(name.Len)));
 }
 

@@ -11,14 +11,20 @@
 #include "platform/process/io_result.h"
 
 // The name a file is bound to: the first kMax code page 852 bytes of what
-// was given.
+// was given, or a host name taken as it is.
 struct TBoundName {
   static constexpr int kMax = 79;
   char Bytes[kMax + 1] = {};  // NUL-terminated
   int Len = 0;
+  // When not empty, the host's name itself, of any length and any
+  // characters (a file named on the command line, not typed at a prompt);
+  // Bytes are then empty.
+  std::string Host;
 };
 
 void BindName(TBoundName& name, std::string_view text);
+// Binds the name to a host name as it is: nothing cut, nothing translated.
+void BindHostName(TBoundName& name, std::string_view host);
 // The host's name of the bound file: its UTF-8 form.
 std::string HostName(const TBoundName& name);
 // False for a name the host cannot have: one holding a NUL byte, which the

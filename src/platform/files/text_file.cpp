@@ -56,6 +56,8 @@ bool IsOpen(const TTextFile& f) {
 void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   if (IsOpen(f)) Close(f);
   ResetBuffer(f);
+  f.LoneLineFeedSeen = false;
+  f.LastReadWasCR = false;
   if (mode == TFileMode::Input && f.Refill != nullptr) {  // a device has no name to open
     f.Mode = mode;
     return;
@@ -154,6 +156,24 @@ bool IsRegularFile(int fd) {
 // wide scan never needs a slow tail.
 constexpr size_t kScanSlack = 16;
 
+// Notes a line feed not after a carriage return among the n bytes just read,
+// up to the first Ctrl-Z (no read goes past it, so no later block is read).
+void WatchLineFeeds(TTextFile& f, const unsigned char* bytes, size_t n) {
+  const unsigned char* end = bytes + n;
+  if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, n))
+    end = static_cast<const unsigned char*>(ctrlZ);
+  for (const unsigned char* at = bytes; (at = static_cast<const unsigned char*>(
+                                             std::memchr(at, kLF, static_cast<size_t>(end - at))));
+       ++at) {
+    bool afterCR = at == bytes ? f.LastReadWasCR : at[-1] == kCR;
+    if (!afterCR) {
+      f.LoneLineFeedSeen = true;
+      return;
+    }
+  }
+  f.LastReadWasCR = end > bytes && end[-1] == kCR;
+}
+
 // The buffer is used up: refills it. False at the end of the input.
 bool RefillBuffer(TTextFile& f) {
   f.BufPos = f.BufEnd = 0;
@@ -182,6 +202,8 @@ bool RefillBuffer(TTextFile& f) {
   if (n == 0) f.AtEnd = IsRegularFile(f.Fd);
   if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
     n = static_cast<ssize_t>(DecodeUtf8Block(f.Fd, f.ReadBlock.get(), static_cast<size_t>(n)));
+  if (f.WatchLoneLineFeeds && !f.LoneLineFeedSeen && n > 0)
+    WatchLineFeeds(f, f.ReadBlock.get(), static_cast<size_t>(n));
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
@@ -338,6 +360,10 @@ TTextFile::~TTextFile() {
 
 void Assign(TTextFile& f, std::string_view name) {
   BindName(f.Name, name);
+}
+
+void AssignHost(TTextFile& f, std::string_view hostName) {
+  BindHostName(f.Name, hostName);
 }
 
 std::string HostFileName(const TTextFile& f) {

@@ -37,7 +37,15 @@ struct TTextFile {
   // Device input (the keyboard): refills Buf when it is used up and returns
   // false when no more input can come. Disk files leave it null.
   bool (*Refill)(TTextFile&) = nullptr;
-  TBlockWriter Blocks;  // where the written blocks go, while open for writing
+  // Set to have the reads of a disk file note a line feed that does not
+  // follow a carriage return: an ordinary byte here, where a hand-made file
+  // may have meant it as a line end. Only the bytes before the first Ctrl-Z
+  // count, as no read goes past it. Each open starts afresh; the finding
+  // stays after the close.
+  bool WatchLoneLineFeeds = false;
+  bool LoneLineFeedSeen = false;
+  bool LastReadWasCR = false;  // of the block before, for a CR LF split by the blocks
+  TBlockWriter Blocks;         // where the written blocks go, while open for writing
 
   TTextFile() = default;
   TTextFile(const TTextFile&) = delete;
@@ -59,6 +67,8 @@ void SetWriteBlocks(TWriteBlocks blocks);
 
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);
+// Binds the file to a host name as it is (UTF-8, any length).
+void AssignHost(TTextFile& f, std::string_view hostName);
 // The host's name of the bound file: its UTF-8 form.
 std::string HostFileName(const TTextFile& f);
 

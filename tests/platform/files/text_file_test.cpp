@@ -439,6 +439,46 @@ TEST_F(TextFileTest, ReadsAcrossBlockBoundaries) {
   ExpectReadCases(kBlockBoundaryCases);
 }
 
+// A watched file notes a line feed that follows no carriage return, in the
+// bytes a read can reach: before the first Ctrl-Z, across block boundaries.
+TEST_F(TextFileTest, LoneLineFeedsAreNoted) {
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    bool Seen;
+  };
+  const TCase kCases[] = {
+      {"CR LF and CR line ends", "a\r\nb\rc\r\r\n", false},
+      {"LF line ends", "a\nb\n", true},
+      {"an LF first in the file", "\nab\r\n", true},
+      {"an LF inside a line", "ab\r\nc\nd\r\n", true},
+      {"an LF after the Ctrl-Z", "ab\r\n\x1a\n", false},
+      {"CR last in a block, LF first in the next", Filler(1) + "\r\nz", false},
+      {"CR last in a block, LF later in the next", Filler(1) + "\rz\n", true},
+      {"a letter last in a block, LF first in the next", Filler(1) + "y\n", true},
+  };
+  TTextFile f;
+  f.WatchLoneLineFeeds = true;
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes("lf.dat", c.Bytes);
+    Assign(f, "lf.dat");
+    Reset(f);
+    while (!Eof(f)) ReadLn(f);
+    Close(f);
+    EXPECT_EQ(f.LoneLineFeedSeen, c.Seen);  // the finding outlasts the close
+    EXPECT_EQ(IOResult(), 0);
+  }
+  // Unwatched, nothing is noted.
+  TTextFile plain;
+  WriteFileBytes("lf.dat", "a\nb\n");
+  Assign(plain, "lf.dat");
+  Reset(plain);
+  while (!Eof(plain)) ReadLn(plain);
+  EXPECT_FALSE(plain.LoneLineFeedSeen);
+  Close(plain);
+}
+
 // Every line of the file as the end test, a read of at most maxLen bytes
 // and the skip give them, one after another; with joined set, the read and
 // the skip are the one call ReadLine. "|" marks the end, then what is left.

@@ -1,0 +1,44 @@
+// The expected answers of the queries, for whoever grades the exercise: for
+// each key of the query file, in its order, the number of elements of the
+// base data with that key and the first such element. Keys compare as the
+// key check compares them, whole texts of at most 40 characters, and both
+// files are read as the program reads them: the base file element by
+// element, the query file its first line skipped, then one key a line until
+// the end. One pass over each file; one table of the distinct keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "phases/key_counter.h"
+#include "platform/files/text_file.h"
+
+struct TAnswers {
+  // The distinct keys of the base data with their counts and first
+  // elements, followed by the keys only the queries hold, counted 0.
+  TKeyCounter Table;
+  // One per key read from the query file, in its order: its entry in Table.
+  std::vector<uint32_t> Queries;
+  // The file being read, or about to be opened: BaseFile, then QueryFile.
+  const TTextFile* Reading = nullptr;
+  int64_t Elements = 0;  // read from the base file
+};
+
+// Reads BaseFile, then QueryFile (each bound to its name) and leaves both
+// closed. The progress hook is told the elements read, then the elements
+// and keys read.
+void FindAnswers(TAnswers& answers);
+
+// The longest answer line: the key, the count and the element's two fields,
+// with a TAB between each two.
+inline constexpr size_t kAnswerLineMax = 3 * String40::kMax + 10 + 3;
+// The text of answer q, code page 852, without a line end; returns its
+// length. The address and telephone number are empty for the count 0.
+size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]);
+
+// Writes the answers into file, open for writing: the line M (the number of
+// keys read), then one line per key; then closes it. The progress hook goes
+// on from FindAnswers's count: the elements read, the keys read and the
+// answers written, N + 2M in all.
+void WriteAnswers(const TAnswers& answers, TTextFile& file);
