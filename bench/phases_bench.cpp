@@ -1,19 +1,25 @@
 // A whole non-interactive run of the four phases for large N, the dialogue
 // fed by scripted keys and the screen drawn nowhere. Each phase is timed
-// beside its own limit, measured in the same run on the same files:
-//   base data: the same bytes generated into memory, plus written to a file
-//              in 128-byte blocks (the text files' write block);
-//   key check: `LC_ALL=C sort | uniq -c` over the same names;
+// beside two limits, measured in the same run on the same files: what the
+// machine needs to do the phase's file work in large blocks, and the same
+// with the text file written in 128-byte blocks:
+//   base data: the same bytes generated into memory, then written in one
+//              large block / in 128-byte blocks;
+//   key check: `LC_ALL=C sort | uniq -c` over the same names (no text file
+//              is written);
 //   queries:   the base file read in 64 KiB blocks with its line ends found,
-//              plus the query file's bytes written in 128-byte blocks;
-//   merge:     both files read in 64 KiB blocks, plus the merged bytes
+//              plus the query file's bytes written in one large block / in
+//              128-byte blocks;
+//   merge:     the two files copied in 128 KiB blocks, as cat copies them /
+//              both files read in 64 KiB blocks, plus the merged bytes
 //              written in 128-byte blocks;
-//   whole run: the four phases together beside the sum of the four limits;
+//   whole run: the four phases together beside the sum of each kind of limit;
 //   scripted:  the same answers as a scripted run from the command line,
 //              each of its steps beside the same phase driven here, and the
-//              whole run beside the four phases (its files must be theirs).
+//              whole run beside the base data's large-block limit and beside
+//              the four phases (its files must be theirs).
 // Every figure is given as min / median / max over the runs, and so is the
-// ratio of each run's phase time to its limit.
+// ratio of each run's time to its limits.
 // Usage: phases_bench [-r RUNS] [N ...]   (default 5 runs of 100000 655359
 // 2000000; M is 1000)
 #include <fcntl.h>
@@ -27,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -49,6 +56,7 @@ namespace {
 constexpr int kQueries = 1000;
 constexpr size_t kWriteBlock = 128;
 constexpr size_t kReadBlock = 65536;
+constexpr size_t kCatBlock = 128 * 1024;  // what cat reads and writes at a time
 
 std::string FileBytes(const char* name) {
   std::ifstream in(name, std::ios::binary);
@@ -57,11 +65,12 @@ std::string FileBytes(const char* name) {
 
 // ---- Limits ----
 
-void WriteInBlocks(const std::string& bytes, const char* name) {
+// Writes bytes to a new file in blocks of the given size.
+void WriteInBlocks(const std::string& bytes, const char* name, size_t block) {
   int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) std::abort();
-  for (size_t at = 0; at < bytes.size(); at += kWriteBlock) {
-    size_t k = std::min(kWriteBlock, bytes.size() - at);
+  for (size_t at = 0; at < bytes.size(); at += block) {
+    size_t k = std::min(block, bytes.size() - at);
     if (::write(fd, bytes.data() + at, k) != static_cast<ssize_t>(k)) std::abort();
   }
   close(fd);
@@ -88,13 +97,34 @@ size_t ReadInBlocks(const char* name, bool findLineEnds) {
   return lineEnds;
 }
 
+// Copies the files one after the other to a new file, as cat does.
+void CopyAsCat(std::initializer_list<const char*> names, const char* to) {
+  static std::unique_ptr<char[]> block(new char[kCatBlock]);
+  int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) std::abort();
+  for (const char* name : names) {
+    int in = open(name, O_RDONLY);
+    if (in < 0) std::abort();
+    ssize_t n;
+    while ((n = read(in, block.get(), kCatBlock)) > 0)
+      if (::write(out, block.get(), static_cast<size_t>(n)) != n) std::abort();
+    close(in);
+  }
+  close(out);
+}
+
 void AppendLine(std::string& out, const String40& s) {
   out.append(s.Ch, s.Len);
   out += "\r\n";
 }
 
+// A limit in large blocks and the same with 128-byte blocks, in seconds.
+struct TLimits {
+  double Large, Small;
+};
+
 // The base data: the same bytes generated into memory, then written.
-double BaseDataLimit(int n) {
+TLimits BaseDataLimits(int n) {
   uint32_t state = RandomState;
   std::string bytes;
   double generate = Seconds([&] {
@@ -108,10 +138,13 @@ double BaseDataLimit(int n) {
     }
   });
   RandomState = state;
-  double write = Seconds([&] { WriteInBlocks(bytes, "limit.out"); });
   if (bytes != FileBytes("alap.dat")) std::abort();  // the same bytes, or no limit
+  TLimits t;
+  t.Large = generate + Seconds([&] { WriteInBlocks(bytes, "limit.out", bytes.size()); });
   std::filesystem::remove("limit.out");
-  return generate + write;
+  t.Small = generate + Seconds([&] { WriteInBlocks(bytes, "limit.out", kWriteBlock); });
+  std::filesystem::remove("limit.out");
+  return t;
 }
 
 // The key check: sort | uniq -c over the names of the base file.
@@ -133,23 +166,32 @@ double KeyCheckLimit() {
 
 // The queries: the base file read through with its line ends found, and the
 // query file's bytes written.
-double QueriesLimit(int n) {
+TLimits QueriesLimits(int n) {
   std::string queries = FileBytes("kereso.dat");
-  double t = Seconds([&] {
-    if (ReadInBlocks("alap.dat", true) != 3 * static_cast<size_t>(n) + 1) std::abort();
-    WriteInBlocks(queries, "limit.out");
-  });
-  std::filesystem::remove("limit.out");
+  TLimits t;
+  for (size_t block : {queries.size(), kWriteBlock}) {
+    double seconds = Seconds([&] {
+      if (ReadInBlocks("alap.dat", true) != 3 * static_cast<size_t>(n) + 1) std::abort();
+      WriteInBlocks(queries, "limit.out", block);
+    });
+    std::filesystem::remove("limit.out");
+    (block == kWriteBlock ? t.Small : t.Large) = seconds;
+  }
   return t;
 }
 
-// The merge: both files read, and the merged bytes written.
-double MergeLimit() {
+// The merge: the two files copied as cat copies them; both files read, and
+// the merged bytes written in 128-byte blocks.
+TLimits MergeLimits() {
   std::string merged = FileBytes("egyben.dat");
-  double t = Seconds([&] {
+  TLimits t;
+  t.Large = Seconds([] { CopyAsCat({"alap.dat", "kereso.dat"}, "limit.out"); });
+  if (FileBytes("limit.out") != merged) std::abort();
+  std::filesystem::remove("limit.out");
+  t.Small = Seconds([&] {
     ReadInBlocks("alap.dat", false);
     ReadInBlocks("kereso.dat", false);
-    WriteInBlocks(merged, "limit.out");
+    WriteInBlocks(merged, "limit.out", kWriteBlock);
   });
   std::filesystem::remove("limit.out");
   return t;
@@ -157,14 +199,15 @@ double MergeLimit() {
 
 // ---- Rows ----
 
-// One line of the table: what tablagen does, what it is compared with, and
-// the figures of every run. A new row is one more entry in MakeRows and the
-// code in RunOnce that fills it.
+// One line of the table: what tablagen does, the two limits it is compared
+// with, and the figures of every run. A new row is one more entry in
+// MakeRows and the code in RunOnce that fills it.
 struct TRow {
   const char* Name;
-  const char* LimitName;
-  double Goal;  // ratio to reach; 0 for none
-  std::vector<double> Times, Limits;
+  const char* LargeName;  // the first limit, against which the goal is set
+  const char* SmallName;  // the second; null for none
+  double Goal;            // ratio to the first limit to reach; 0 for none
+  std::vector<double> Times, Large, Small;
 };
 
 enum {
@@ -182,20 +225,40 @@ enum {
 
 std::vector<TRow> MakeRows() {
   return {
-      {"base data", "generated into memory + written in 128-byte blocks", 1.2, {}, {}},
-      {"key check", "LC_ALL=C sort | uniq -c over the names", 0.5, {}, {}},
-      {"queries",
-       "base file read in 64 KiB blocks, line ends found + query bytes written",
-       2.0,
+      {"base data",
+       "generated into memory + written in one block",
+       "... in 128-byte blocks",
+       2.5,
+       {},
        {},
        {}},
-      {"merge", "both files read in 64 KiB blocks + merged bytes written", 1.2, {}, {}},
-      {"whole run", "sum of the four limits", 1.3, {}, {}},
-      {"scripted: base data", "the phase driven here", 0, {}, {}},
-      {"scripted: key check", "the phase driven here", 0, {}, {}},
-      {"scripted: queries", "the phase driven here", 0, {}, {}},
-      {"scripted: merge", "the phase driven here", 0, {}, {}},
-      {"scripted", "the four phases driven here", 0, {}, {}},
+      {"key check", "LC_ALL=C sort | uniq -c over the names", nullptr, 0.5, {}, {}, {}},
+      {"queries",
+       "base file read in 64 KiB blocks, line ends found + query bytes in one block",
+       "... in 128-byte blocks",
+       2.0,
+       {},
+       {},
+       {}},
+      {"merge",
+       "the two files copied in 128 KiB blocks, as cat does",
+       "both files read in 64 KiB blocks + merged bytes in 128-byte blocks",
+       3.0,
+       {},
+       {},
+       {}},
+      {"whole run",
+       "sum of the four first limits",
+       "sum of the four second limits",
+       1.3,
+       {},
+       {},
+       {}},
+      {"scripted: base data", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: key check", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: queries", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted: merge", "the phase driven here", nullptr, 0, {}, {}, {}},
+      {"scripted", "the base data's first limit", "the four phases driven here", 5.0, {}, {}, {}},
   };
 }
 
@@ -259,35 +322,41 @@ TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   double merge = Seconds(MergeFiles);
   info.BaseFileMB = static_cast<double>(std::filesystem::file_size("alap.dat")) / 1e6;
 
-  double limits[] = {BaseDataLimit(n), KeyCheckLimit(), QueriesLimit(n), MergeLimit()};
+  double keyCheck = KeyCheckLimit();
+  TLimits limits[] = {BaseDataLimits(n), {keyCheck, keyCheck}, QueriesLimits(n), MergeLimits()};
   double times[] = {base, check, queries, merge};
-  double wholeLimit = 0;
+  TLimits whole{0, 0};
   for (int r : {kBaseRow, kCheckRow, kQueryRow, kMergeRow}) {
     rows[r].Times.push_back(times[r]);
-    rows[r].Limits.push_back(limits[r]);
-    wholeLimit += limits[r];
+    rows[r].Large.push_back(limits[r].Large);
+    rows[r].Small.push_back(limits[r].Small);
+    whole.Large += limits[r].Large;
+    whole.Small += limits[r].Small;
   }
   double phases = base + check + queries + merge;
   rows[kWholeRow].Times.push_back(phases);
-  rows[kWholeRow].Limits.push_back(wholeLimit);
+  rows[kWholeRow].Large.push_back(whole.Large);
+  rows[kWholeRow].Small.push_back(whole.Small);
 
   double scripted = 0;
   double steps[4] = {};
   info.ScriptedSame = ScriptedRun(n, scripted, steps);
   for (int i = 0; i < 4; ++i) {
     rows[kScriptedBaseRow + i].Times.push_back(steps[i]);
-    rows[kScriptedBaseRow + i].Limits.push_back(times[i]);
+    rows[kScriptedBaseRow + i].Large.push_back(times[i]);
+    rows[kScriptedBaseRow + i].Small.push_back(times[i]);
   }
   rows[kScriptedRow].Times.push_back(scripted);
-  rows[kScriptedRow].Limits.push_back(phases);
+  rows[kScriptedRow].Large.push_back(limits[kBaseRow].Large);
+  rows[kScriptedRow].Small.push_back(phases);
   return info;
 }
 
 // ---- Figures ----
 
-std::vector<double> Ratios(const TRow& row) {
+std::vector<double> Ratios(const std::vector<double>& times, const std::vector<double>& limits) {
   std::vector<double> r;
-  for (size_t i = 0; i < row.Times.size(); ++i) r.push_back(row.Times[i] / row.Limits[i]);
+  for (size_t i = 0; i < times.size(); ++i) r.push_back(times[i] / limits[i]);
   return r;
 }
 
@@ -301,18 +370,26 @@ double LoadAverage() {
 }
 
 void PrintRows(const std::vector<TRow>& rows) {
-  std::printf("  %-19s %-23s %-23s %-17s %-6s %s\n", "", "tablagen s", "limit s", "ratio", "goal",
-              "limit");
-  std::printf("  %-19s %-23s %-23s %-17s\n", "", "min    median max", "min    median max",
-              "min  median max");
+  std::printf("  %-19s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "tablagen s", "first limit s",
+              "ratio to it", "goal", "second", "ratio");
+  std::printf("  %-19s %-22s %-22s %-16s %-7s %-6s %-6s\n", "", "min    median max",
+              "min    median max", "min  median max", "", "median", "median");
   for (const TRow& row : rows) {
-    TSpread t = Spread(row.Times), l = Spread(row.Limits), r = Spread(Ratios(row));
+    TSpread t = Spread(row.Times), l = Spread(row.Large), r = Spread(Ratios(row.Times, row.Large));
     char goal[16] = "";
     if (row.Goal > 0) std::snprintf(goal, sizeof goal, "<= %.1f", row.Goal);
-    std::printf("  %-19s %6.3f %6.3f %6.3f   %6.3f %6.3f %6.3f   %4.2f %4.2f %4.2f   %-6s %s\n",
+    char second[32] = "";
+    if (row.SmallName != nullptr)
+      std::snprintf(second, sizeof second, "%6.3f %6.2f", Spread(row.Small).Median,
+                    Spread(Ratios(row.Times, row.Small)).Median);
+    std::printf("  %-19s %6.3f %6.3f %6.3f  %6.3f %6.3f %6.3f  %4.2f %4.2f %4.2f  %-7s %s\n",
                 row.Name, t.Min, t.Median, t.Max, l.Min, l.Median, l.Max, r.Min, r.Median, r.Max,
-                goal, row.LimitName);
+                goal, second);
   }
+  std::printf("  limits, first / second:\n");
+  for (const TRow& row : rows)
+    std::printf("    %-19s %s%s%s\n", row.Name, row.LargeName, row.SmallName ? " / " : "",
+                row.SmallName ? row.SmallName : "");
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ set -eu
 [ "${NO_APT:-}" = 1 ] && exit 0
 
 BUILD="make cmake g++ pkg-config libncurses-dev"
-TESTS="libgtest-dev libvterm-dev locales groff-base"
+# e2fsprogs: mkfs.ext4, for the full-disk test on an ext4 image.
+TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs"
 FUZZ="clang libclang-rt-14-dev"
 # The web page's compiler (it brings Node.js too, which runs its optimiser).
 WEB="make cmake emscripten"

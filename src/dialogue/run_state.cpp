@@ -29,4 +29,5 @@ void ResetRunState() {
   Unbind(QueryFile);
   ElementCount = QueryCount = 0;
   KeysRepeat = false;
+  IOResult();  // a run that stopped at a close leaves its error pending
 }

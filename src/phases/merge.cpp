@@ -35,6 +35,9 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, int64_t&
     size_t length = ReadLine(from, line, sizeof line);
     CheckIO(caller);
     WriteLine(to, std::string_view(line, length));
+    // The same statements for the lines the read block holds whole, in one
+    // copy: a write of theirs fails as this line's would, and is tested here.
+    CopyWholeLines(from, to, sizeof line);
     CheckIO(caller);
     ReportAdvance(++copied);
   }

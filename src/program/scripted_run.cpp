@@ -281,6 +281,7 @@ struct TRestore {
     ReleaseStopSignals();
     WorkWatch = {};
     SetFileEncoding(TFileEncoding::Cp852);
+    SetWriteBlocks(TWriteBlocks::LargeReserved);
     gErrorStream = ErrorStream;
     SetExitHandler(Handler);
     gRun = nullptr;
@@ -322,6 +323,9 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
 
   ResetRunState();
   SetFileEncoding(options.Encoding);
+  // Nothing looks at the files before the run ends: no stop needs to find
+  // them as one write a block leaves them.
+  SetWriteBlocks(TWriteBlocks::Large);
   CatchStopSignals(RemoveFilesAtStop);
   HoldStopSignals();  // each file is noted for removal before a signal can end the run
   why = MakeClaimedFiles(claims);

@@ -272,9 +272,11 @@ TEST(FaultsE2e, TerminationEndsTheLongLoopsAtOnce) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.What);
     TPtyRun run;
+    size_t copied = 0;  // of the merged file when the program was stopped
     if (c.Loop == kCopy) {
       ASSERT_TRUE(RunWholeDialogue(run, answers));  // up to the merged file's name
       ASSERT_TRUE(StopWhen(run, [&] { return SizeOf(run, "egyben.dat") > 0; }));
+      copied = SizeOf(run, "egyben.dat");
     } else {
       ASSERT_TRUE(ToKeyCheckWait(run, answers));
       run.Type(" ");
@@ -296,7 +298,10 @@ TEST(FaultsE2e, TerminationEndsTheLongLoopsAtOnce) {
     EXPECT_TRUE(SameModes(run.ModesNow(), run.ModesBefore()));
     EXPECT_LT(run.IoBytes() - before, kMiB);
     if (c.Loop == kCopy) {
-      EXPECT_LT(SizeOf(run, "egyben.dat"), 2 * kMiB);
+      // The copy is fast: where it was stopped depends on the moment, but
+      // after the signal it copied next to nothing, and it was cut short.
+      EXPECT_LT(SizeOf(run, "egyben.dat") - copied, 2 * kMiB);
+      EXPECT_LT(SizeOf(run, "egyben.dat"), SizeOf(run, "alap.dat") + SizeOf(run, "kereso.dat"));
     }
   }
 }
@@ -306,7 +311,7 @@ TEST(FaultsE2e, TerminationEndsTheLongLoopsAtOnce) {
 // run ends as it would have, the merged file whole and exit code 0.
 TEST(FaultsE2e, BreakDuringTheMergeCopyLetsItEnd) {
   TRunAnswers answers;
-  answers.Elements = 200'000;
+  answers.Elements = kLongElements;  // a copy long enough to be caught in it
   answers.Queries = 10;
   answers.Merge = true;
   TPtyRun run;

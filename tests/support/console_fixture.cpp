@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dialogue/keyboard_input.h"
+#include "platform/files/text_file.h"
 #include "platform/process/clock.h"
 #include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
@@ -51,6 +52,8 @@ void ConsoleTest::TearDown() {
   SetExitHandler(nullptr);
   SetClock(nullptr);
   SetErrorStopCleanup(nullptr);
+  SetWriteBlocks(TWriteBlocks::LargeReserved);
+  SetFileEncoding(TFileEncoding::Cp852);
   StartConsole(nullptr);
   InOutRes = 0;
   TerminationSignal = 0;

@@ -27,6 +27,7 @@ constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
 
 TFileEncoding gFileEncoding = TFileEncoding::Cp852;
+TWriteBlocks gWriteBlocks = TWriteBlocks::LargeReserved;
 
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
@@ -90,6 +91,7 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   }
   f.Fd = fd;
   f.Mode = mode;
+  if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, gWriteBlocks);
 }
 
 // The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
@@ -115,7 +117,16 @@ size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
   return out;
 }
 
-// Writes the buffered bytes in one write(); fewer bytes written is a full disk.
+// The pending error of what a write of blocks gave back (block_writer.h):
+// fewer bytes written is a full disk.
+void FailOnWriteResult(const TTextFile& f, int result) {
+  if (result == kShortWrite)
+    FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
+  else if (result != 0)
+    FailOn(f.Name, IOErrorFromErrno(result), TIOOperation::Writing, result);
+}
+
+// Hands the buffered bytes to the disk as one block.
 void WriteBuffer(TTextFile& f) {
   if (f.BufPos == 0) return;
   size_t want = static_cast<size_t>(f.BufPos);
@@ -127,15 +138,7 @@ void WriteBuffer(TTextFile& f) {
     want = EncodeUtf8Block(f.Buf, want, utf8);
     bytes = utf8;
   }
-  ssize_t n;
-  do {
-    n = write(f.Fd, bytes, want);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    FailOnErrno(f.Name, TIOOperation::Writing);
-  } else if (static_cast<size_t>(n) < want) {
-    FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
-  }
+  FailOnWriteResult(f, PutBlock(f.Blocks, bytes, want));
 }
 
 // The bytes a read takes from: the read block of a disk file, the 128-byte
@@ -259,6 +262,51 @@ size_t LineRunInWords(const unsigned char* bytes, size_t n) {
   return LineRunInWords(bytes, n);
 }
 
+// How many of the n bytes at `at` are whole lines of at most maxLen bytes,
+// each ended by CR LF, with no Ctrl-Z among them: found 64 bytes at a time,
+// the CR, LF and Ctrl-Z of each 64 as bit masks, up to the first 64 bytes
+// where something is not so (the caller looks at the rest a line at a time).
+// Each 64 is followed by at least one byte read, for the LF after a CR in
+// its last place.
+size_t WholeLinesInChunks(const unsigned char* at, size_t n, size_t maxLen) {
+#if defined(__SSE2__)
+  if (maxLen < 64) return 0;  // two line ends in one 64 may then be too far apart
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  size_t whole = 0;  // where the line after the last whole one starts
+  for (size_t p = 0; p + 64 < n; p += 64) {
+    uint64_t crs = 0, lfs = 0, ctrlZs = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p + 16 * k));
+      auto mask = [&](__m128i byte) {
+        return static_cast<uint64_t>(
+                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, byte))))
+               << (16 * k);
+      };
+      crs |= mask(cr);
+      lfs |= mask(lf);
+      ctrlZs |= mask(ctrlZ);
+    }
+    bool lastCrHasLf = (crs >> 63) == 0 || at[p + 64] == kLF;
+    // Every CR but one in the last place has its LF in the next place.
+    bool crlf = ((crs << 1) & ~lfs) == 0 && lastCrHasLf;
+    if (ctrlZs != 0 || !crlf) break;
+    if (crs == 0) continue;
+    // The first line ending here may be too long to be read whole; the
+    // others are shorter than 64 bytes.
+    if (p + static_cast<size_t>(__builtin_ctzll(crs)) - whole > maxLen) break;
+    whole = p + 63 - static_cast<size_t>(__builtin_clzll(crs)) + 2;
+  }
+  return whole;
+#else
+  (void)at;
+  (void)n;
+  (void)maxLen;
+  return 0;
+#endif
+}
+
 // True when a read may go on; sets 103 or 104 otherwise.
 bool ReadyForInput(TTextFile& f) {
   if (InOutRes != 0) return false;
@@ -301,7 +349,12 @@ void SetFileEncoding(TFileEncoding encoding) {
   gFileEncoding = encoding;
 }
 
+void SetWriteBlocks(TWriteBlocks blocks) {
+  gWriteBlocks = blocks;
+}
+
 TTextFile::~TTextFile() {
+  DropBlocks(Blocks);
   if (Fd >= 0) close(Fd);
 }
 
@@ -330,7 +383,10 @@ void Close(TTextFile& f) {
     FailOn(f.Name, kErrFileNotOpen, TIOOperation::Closing);
     return;
   }
-  if (f.Mode == TFileMode::Output) WriteBuffer(f);
+  if (f.Mode == TFileMode::Output) {
+    WriteBuffer(f);
+    FailOnWriteResult(f, FinishBlocks(f.Blocks));
+  }
   if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
@@ -398,6 +454,22 @@ size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
   size_t taken = ReadText(f, out, maxLen);
   ReadLn(f);
   return taken;
+}
+
+void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen) {
+  if (InOutRes != 0 || from.Mode != TFileMode::Input || from.Refill != nullptr ||
+      to.Mode != TFileMode::Output)
+    return;
+  const unsigned char* at = InputBytes(from) + from.BufPos;
+  size_t have = static_cast<size_t>(from.BufEnd - from.BufPos);
+  size_t whole = WholeLinesInChunks(at, have, maxLen);  // bytes of the whole lines found so far
+  for (;;) {
+    size_t cr = whole + LineRun(from, at + whole, have - whole);
+    if (cr + 1 >= have || at[cr] != kCR || at[cr + 1] != kLF || cr - whole > maxLen) break;
+    whole = cr + 2;
+  }
+  PutBytes(to, reinterpret_cast<const char*>(at), whole);
+  from.BufPos += static_cast<int>(whole);
 }
 
 String40 ReadString40(TTextFile& f) {

@@ -1,7 +1,8 @@
 // Text files: bound to a name, lines ended by CR LF. A disk file is written
 // through a 128-byte buffer (it receives its bytes in 128-byte blocks and at
-// close) and read in blocks of 64 KiB; device input comes through the
-// 128-byte buffer as its refill hands it over. Every failure becomes the pending error of
+// close, and each block goes on to the disk as block_writer.h says) and read
+// in blocks of 64 KiB; device input comes through the 128-byte buffer as its
+// refill hands it over. Every failure becomes the pending error of
 // io_result.h, and while an error is pending text reads and writes do
 // nothing (a read gives the empty text or 0, the end test gives true).
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/block_writer.h"
 #include "platform/files/bound_name.h"
 #include "platform/text/string40.h"
 
@@ -43,11 +45,12 @@ struct TTextFile {
   bool WatchLoneLineFeeds = false;
   bool LoneLineFeedSeen = false;
   bool LastReadWasCR = false;  // of the block before, for a CR LF split by the blocks
+  TBlockWriter Blocks;         // where the written blocks go, while open for writing
 
   TTextFile() = default;
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
-  // Releases the descriptor without writing out the buffer.
+  // Releases the descriptor without writing out the buffer or the blocks held.
   ~TTextFile();
 };
 
@@ -57,6 +60,10 @@ struct TTextFile {
 // keyboard is not a disk file.
 enum class TFileEncoding : uint8_t { Cp852, Utf8 };
 void SetFileEncoding(TFileEncoding encoding);
+// How the files opened for writing from now on take their blocks to the disk
+// (block_writer.h): LargeReserved unless set, which leaves at every stop what
+// one write a block would leave; a scripted run sets Large.
+void SetWriteBlocks(TWriteBlocks blocks);
 
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);
@@ -85,6 +92,15 @@ size_t ReadText(TTextFile& f, char* out, size_t maxLen);
 // A read of a text of at most maxLen bytes and the skip to the next line
 // after it, as one statement: ReadText, then ReadLn.
 size_t ReadLine(TTextFile& f, char* out, size_t maxLen);
+// Copies to `to` the lines that from's read block holds whole, exactly as
+// repeating the statements "the end test, ReadLine(maxLen), WriteLine" would:
+// each line of at most maxLen bytes ended by CR LF, up to the first that is
+// not (the last one cut by the block's end, a longer one, a Ctrl-Z, a CR
+// without its LF), where the copy stops for those statements to go on. For
+// those lines the end test is false and the read takes from the block, so
+// the only failure there can be is a write's, as the line write would meet
+// it. Does nothing while an error is pending, or for device input.
+void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen);
 String40 ReadString40(TTextFile& f);
 std::string ReadText255(TTextFile& f);
 // Consumes everything up to and including the next CR and an LF right after

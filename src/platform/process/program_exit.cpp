@@ -49,6 +49,7 @@ void DefaultExit(int code, std::string_view report) {
 }
 
 TExitHandler gHandler = DefaultExit;
+void (*gStopWork)() = nullptr;
 
 }  // namespace
 
@@ -87,7 +88,16 @@ TExitHandler CurrentExitHandler() {
   return gHandler;
 }
 
+void SetStopWork(void (*work)()) {
+  gStopWork = work;
+}
+
+void RunStopWork() {
+  if (gStopWork != nullptr) gStopWork();
+}
+
 void ExitProgram(int code, std::string_view report) {
+  RunStopWork();
   gHandler(code, report);
   DefaultExit(code, report);  // a handler that returned still ends the run
   std::abort();

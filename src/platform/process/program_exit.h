@@ -16,7 +16,15 @@ using TExitHandler = void (*)(int code, std::string_view report);
 void SetExitHandler(TExitHandler handler);
 TExitHandler CurrentExitHandler();
 
+// Ends the run: the stop work first, then the handler.
 [[noreturn]] void ExitProgram(int code, std::string_view report = {});
+
+// The work every stop does before the run ends, whatever ends it: the files
+// write out what a stop must leave of them. ExitProgram runs it; an end that
+// cannot go through ExitProgram (in a signal handler) runs it itself with
+// RunStopWork. It must be safe to run more than once. Null: none.
+void SetStopWork(void (*work)());
+void RunStopWork();
 
 // Puts the report on standard output; where that cannot take it (closed at
 // start, a broken pipe, a full disk, or a write that a termination signal

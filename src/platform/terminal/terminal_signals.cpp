@@ -9,7 +9,9 @@
 #include <ctime>
 
 #include "platform/console/console.h"
+#include "platform/files/block_writer.h"
 #include "platform/process/ending_signals.h"
+#include "platform/process/program_exit.h"
 #include "platform/process/termination.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -27,10 +29,13 @@ void OnContinue(int) {
   gContinued = 1;
 }
 
-// A signal that ends the process: the terminal back first, then the end by
-// the same signal (the handler is reset to the default on entry).
+// A signal that ends the process: the terminal back first, and the files'
+// reserved space, then the end by the same signal (the handler is reset to
+// the default on entry). Blocks held are not written: the signal may have
+// come in the middle of their write.
 void OnFatal(int sig) {
   RestoreFoundTerminal();
+  GiveBackReservedSpace();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -41,6 +46,9 @@ void OnBrokenPipe(int sig) {
   pollfd p{TerminalFd(), POLLOUT, 0};
   if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
     RestoreFoundModes();  // nothing can be written to it any more
+    // A stop like the others: the pipe broke in a write to the terminal, so
+    // no file write was under way.
+    RunStopWork();
     _exit(kExitTerminalGone);
   }
   OnFatal(sig);

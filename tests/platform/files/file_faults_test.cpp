@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +20,7 @@
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
 #include "platform/process/program_exit.h"
+#include "support/child_process.h"
 #include "support/console_fixture.h"
 #include "support/descriptors.h"
 #include "support/mount_namespace.h"
@@ -60,51 +59,6 @@ std::string Stream(size_t bytes) {
   Close(f);
   CheckIO();
   _exit(0);
-}
-
-struct TChildEnd {
-  bool Exited = false;
-  int Code = -1;     // exit code when it exited
-  int Signal = 0;    // the signal that ended it otherwise
-  std::string Out;   // what it wrote on standard output
-  std::string Note;  // what it wrote on its note pipe
-};
-
-TChildEnd WaitChild(pid_t pid) {
-  TChildEnd end;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  end.Exited = WIFEXITED(status);
-  if (end.Exited) end.Code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) end.Signal = WTERMSIG(status);
-  return end;
-}
-
-// Runs body in a child process with standard output captured; body may leave
-// a note on the descriptor it gets.
-TChildEnd RunChild(const std::function<void(int noteFd)>& body) {
-  int out[2], note[2];
-  if (pipe(out) != 0 || pipe(note) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    close(note[0]);
-    body(note[1]);
-    _exit(0);
-  }
-  close(out[1]);
-  close(note[1]);
-  std::string stdoutText = ReadAll(out[0]);
-  std::string noteText = ReadAll(note[0]);
-  close(out[0]);
-  close(note[0]);
-  TChildEnd end = WaitChild(pid);
-  end.Out = stdoutText;
-  end.Note = noteText;
-  return end;
 }
 
 std::string FileBytes(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "platform/process/io_result.h"
 #include "platform/text/cp852.h"
 #include "support/console_fixture.h"
+#include "support/merge_copy.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class TextFileTest : public ConsoleTest {
   // Each case's bytes as a file, read from its start by the case's operations.
   template <size_t N>
   static void ExpectReadCases(const TReadCase (&cases)[N]);
+  static std::string CopiedLines(const std::string& name, size_t maxLen, bool wholeLines);
 };
 
 long long FileSize(const std::string& name) {
@@ -32,7 +34,9 @@ long long FileSize(const std::string& name) {
 
 // ---- Writing ----
 
+// The 128-byte writer: each block goes to the disk as it fills.
 TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
+  SetWriteBlocks(TWriteBlocks::Small);
   struct TCase {
     int Bytes;
     long long OnDiskBeforeClose;
@@ -66,6 +70,7 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
 TEST_F(TextFileTest, LinesOfEveryLengthAtEveryBufferPosition) {
   // Lines of 0 to 300 bytes, each a different pattern, so that each length
   // is copied, and the buffer filled, at many places in the buffer.
+  SetWriteBlocks(TWriteBlocks::Small);
   for (int step : {1, 3, 7}) {
     TTextFile f;
     Assign(f, "lengths.dat");
@@ -518,6 +523,68 @@ TEST_F(TextFileTest, ReadLineIsTheReadAndTheSkip) {
       std::string what = bytes.substr(0, 20) + "... (" + std::to_string(bytes.size()) +
                          " bytes), at most " + std::to_string(maxLen);
       EXPECT_EQ(LinesOf("lines.dat", maxLen, true), LinesOf("lines.dat", maxLen, false)) << what;
+    }
+    EXPECT_EQ(IOResult(), 0);
+  }
+}
+
+// The merge's copy of the file, into copy.dat.
+std::string TextFileTest::CopiedLines(const std::string& name, size_t maxLen, bool wholeLines) {
+  TTextFile from, to;
+  Assign(from, name);
+  Reset(from);
+  std::filesystem::remove("copy.dat");
+  Assign(to, "copy.dat");
+  CreateNew(to);
+  CopyAsTheMergeDoes(from, to, maxLen, wholeLines);
+  Close(from);
+  Close(to);
+  return ReadFile("copy.dat");
+}
+
+TEST_F(TextFileTest, CopyingWholeLinesIsTheLineByLineCopy) {
+  // The whole lines are found 64 bytes at a time: line ends in the last
+  // place of a 64 and across it, a Ctrl-Z or a lone CR in any place, lines
+  // of 255 and 256 bytes across several 64s; then the same across the end
+  // of the read block, and files of random lines of every kind.
+  std::vector<std::string> inputs;
+  for (const TReadCase& c : kReadCases) inputs.push_back(c.Bytes);
+  for (const TReadCase& c : kBlockBoundaryCases) inputs.push_back(c.Bytes);
+  std::string lines;
+  for (int length = 0; length <= 70; ++length) lines += Letters(length) + "\r\n";
+  lines += Letters(255) + "\r\n" + Letters(256) + "\r\n" + Letters(20) + "\r\n";
+  for (size_t at = 0; at < 200; at += 7) {
+    for (char byte : {'\x1a', '\r', '\n'}) {
+      std::string cut = lines.substr(0, at);
+      cut.push_back(byte);
+      inputs.push_back(cut.append(lines, at));
+    }
+  }
+  inputs.push_back(lines + "last");
+  inputs.push_back(lines + "\r");
+  for (int before = 0; before < 80; before += 3) inputs.push_back(Filler(before) + lines);
+  uint32_t state = 12345;
+  auto draw = [&](uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  const char kKinds[] = "\r\n\x1a";
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    size_t size = draw(3 * TTextFile::kReadBlockSize);
+    while (bytes.size() < size) {
+      bytes += Letters(static_cast<int>(draw(60))) + "\r\n";
+      if (draw(500) == 0) bytes += kKinds[draw(3)];  // now and then something else
+    }
+    inputs.push_back(bytes);
+  }
+  for (const std::string& bytes : inputs) {
+    WriteFileBytes("lines.dat", bytes);
+    for (size_t maxLen : {size_t{40}, size_t{255}}) {
+      std::string what = bytes.substr(0, 20) + "... (" + std::to_string(bytes.size()) +
+                         " bytes), at most " + std::to_string(maxLen);
+      EXPECT_EQ(CopiedLines("lines.dat", maxLen, true), CopiedLines("lines.dat", maxLen, false))
+          << what;
     }
     EXPECT_EQ(IOResult(), 0);
   }

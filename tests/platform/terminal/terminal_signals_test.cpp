@@ -6,13 +6,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/console/console.h"
+#include "platform/files/text_file.h"
 #include "platform/process/termination.h"
 #include "platform/terminal/terminal_restore.h"
+#include "support/space_past_end.h"
 
 namespace {
 
@@ -106,6 +113,65 @@ TEST(TerminalSignalsDeathTest, BrokenPipe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WriteToABrokenPipe(true), testing::ExitedWithCode(kExitTerminalGone), "");
   EXPECT_EXIT(WriteToABrokenPipe(false), testing::KilledBySignal(SIGPIPE), "");
+}
+
+// The child: in folder, a text file written in large blocks with its space
+// reserved ahead, cut short by a signal: a fatal one, or SIGPIPE from a
+// write to the terminal (a pipe whose reader is gone).
+[[noreturn]] void EndWritingBySignal(const std::string& folder, const std::string& bytes,
+                                     bool terminalGone) {
+  if (chdir(folder.c_str()) != 0) _exit(10);
+  int terminal[2];
+  if (pipe(terminal) != 0) _exit(11);
+  if (terminalGone) close(terminal[0]);
+  KeepFoundTerminal(terminal[1], termios{});
+  InstallSignalHandlers();
+  TTextFile f;
+  Assign(f, "cut.dat");
+  CreateNew(f);
+  for (size_t at = 0; at < bytes.size(); at = bytes.find('\n', at) + 1)
+    WriteLine(f, bytes.substr(at, bytes.find('\r', at) - at));
+  if (terminalGone) {
+    ssize_t written = write(terminal[1], "x", 1);
+    (void)written;
+  } else {
+    raise(SIGUSR1);
+  }
+  _exit(12);
+}
+
+// A signal that ends the run leaves no reserved space. The terminal gone is
+// a stop like the others: the file holds the whole 128-byte blocks written
+// so far. A fatal signal writes out nothing more: a prefix.
+TEST(TerminalSignalsTest, EndsBySignalsLeaveNoReservedSpace) {
+  char folderName[] = "/tmp/tablagen-signals-XXXXXX";
+  ASSERT_NE(mkdtemp(folderName), nullptr);
+  const std::string folder = folderName;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 150'000; ++i)
+    bytes += "Sor " + std::to_string(i) + std::string(i % 41, 'x') + "\r\n";
+  for (bool terminalGone : {true, false}) {
+    SCOPED_TRACE(terminalGone ? "terminal gone" : "SIGUSR1");
+    pid_t pid = fork();
+    if (pid == 0) EndWritingBySignal(folder, bytes, terminalGone);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (terminalGone) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitTerminalGone) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << status;
+    }
+    const std::string name = folder + "/cut.dat";
+    std::ifstream in(name, std::ios::binary);
+    std::string left{std::istreambuf_iterator<char>(in), {}};
+    if (terminalGone)
+      EXPECT_EQ(left, bytes.substr(0, bytes.size() / 128 * 128));
+    else
+      EXPECT_EQ(left, bytes.substr(0, left.size()));
+    EXPECT_EQ(SpacePastEnd(name), 0);
+    std::filesystem::remove(name);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
