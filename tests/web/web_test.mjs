@@ -251,9 +251,10 @@ test("a file the browser cannot grow stops the run with run-time error 101, and 
   await typeLine(page, "200000");
   await page.keyboard.type("n");
   assert.equal(await waitForExit(page), "101");
-  // At the cursor, after the counter of the element that did not fit, as on
-  // a terminal; the last text on the screen.
-  assert.match(await screenText(page), /\dRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.[ \n]*$/);
+  // At the cursor, right after the last text written, as on a terminal
+  // (wrapped at the screen's edge where it reaches it); the last text there.
+  const flowing = (await screenText(page)).split("\n").join("");
+  assert.match(flowing, /\SRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\. *$/);
   const [base] = await offeredFiles(page);
   assert.equal(base.name, "alap.dat");
   assert.ok(base.size > 1 << 20 && base.size <= 4 << 20, `written as far as it could (${base.size})`);
