@@ -18,8 +18,8 @@
 namespace {
 
 // Copies every line of the file bound to name + ".dat" to the merged file,
-// counting them on from copied. Its tests are located at the caller's
-// statement.
+// counting its copy steps on from copied. Its tests are located at the
+// caller's statement.
 void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, int64_t& copied,
                TSite caller = {}) {
   Assign(from, DataFileName(name));
