@@ -3,7 +3,10 @@
 // window (scripts/tmux_whole_run.sh), and the page's form against the native
 // scripted run. Every answer is typed ahead once the introduction shows, as
 // the tmux script does; each page run's files are checked against the
-// native program's. Prints min / median / max seconds and the ratios.
+// native program's. A page run is timed by the page's own clock, from its
+// first key (or the form's submission) to its exit code, so that the time of
+// driving the browser is not counted. Prints min / median / max seconds and
+// the ratios.
 // Usage (after make web build): node bench/web_whole_run.mjs [runs] [N ...]
 //        (default 3 runs of N = 100,000 and 655,359; M = 1000)
 import { execFileSync } from "node:child_process";
@@ -25,7 +28,23 @@ const counts = process.argv.slice(3).map(Number);
 if (counts.length === 0) counts.push(100000, 655359);
 const m = 1000;
 
-const seconds = (start) => Number(process.hrtime.bigint() - start) / 1e9;
+// The page's clock at the first key, at the form's submission and when an
+// exit code appears, recorded in the page.
+function pageClock() {
+  window.times = {};
+  addEventListener("keydown", () => (window.times.key ??= performance.now()), true);
+  addEventListener("submit", () => (window.times.submit = performance.now()), true);
+  addEventListener("DOMContentLoaded", () => {
+    for (const id of ["exit-code", "form-exit-code"]) {
+      new MutationObserver(() => (window.times[id] ??= performance.now())).observe(
+        document.getElementById(id), { childList: true, characterData: true, subtree: true });
+    }
+  });
+}
+async function pageSeconds(page, from, to) {
+  const times = await page.evaluate(() => window.times);
+  return (times[to] - times[from]) / 1000;
+}
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
@@ -41,12 +60,11 @@ function sameFiles(page, native, list) {
 
 // The dialogue in the page, every answer typed ahead.
 async function pageDialogue(session, n, native) {
-  const { page } = await openPage(session);
-  const start = process.hrtime.bigint();
+  const { page } = await openPage(session, { beforeLoad: pageClock });
   await page.keyboard.press("Space");
   await page.keyboard.type(`alap\r${n}\rn  kereso\r${m}\r Iegyben\r`);
   await waitForExit(page);
-  const time = seconds(start);
+  const time = await pageSeconds(page, "key", "exit-code");
   await sameFiles(page, native, "#files");
   await page.close();
   return time;
@@ -54,17 +72,16 @@ async function pageDialogue(session, n, native) {
 
 // The form in the page, from the click to its exit code.
 async function pageForm(session, n, native) {
-  const { page } = await openPage(session);
+  const { page } = await openPage(session, { beforeLoad: pageClock });
   const set = (name, value) => page.$eval(`#form [name="${name}"]`, (e, v) => (e.value = v), value);
   await set("base", "alap");
   await set("elements", String(n));
   await set("queries", "kereso");
   await set("query-count", String(m));
   await set("merged", "egyben");
-  const start = process.hrtime.bigint();
   await page.click("#run");
   await waitForExit(page, "#form-exit-code");
-  const time = seconds(start);
+  const time = await pageSeconds(page, "submit", "form-exit-code");
   await sameFiles(page, native, "#form-files");
   await page.close();
   return time;

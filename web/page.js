@@ -28,6 +28,29 @@
     });
   }
 
+  // The program's code, fetched and compiled once for every run of the page
+  // (each run is a fresh instance of it); by its bytes, whatever type the
+  // server gives the file.
+  const wasmUrl = new URL("tablagen.wasm", document.currentScript.src);
+  let compiled = null;
+  function instantiateWasm(onError) {
+    return (imports, receiveInstance) => {
+      compiled = compiled || fetch(wasmUrl)
+        .then((response) => {
+          if (!response.ok) throw new Error(`${wasmUrl}: ${response.status} ${response.statusText}`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receiveInstance(instance), (error) => {
+          compiled = null;
+          onError(String(error));
+        });
+      return {};
+    };
+  }
+
   let audio = null;
   function bell() {
     try {
@@ -137,14 +160,16 @@
     dialogue.again.hidden = true;
     dialogue.status.textContent = "Loading the program…";
     screen.focus();
+    const fail = (what) => failed(dialogue.status, what);
     createTablagen({
       page: dialoguePage,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
-      onAbort: (what) => failed(dialogue.status, String(what)),
+      instantiateWasm: instantiateWasm(fail),
+      onAbort: (what) => fail(String(what)),
     }).then((module) => {
       dialogue.module = module;
-    }, (error) => failed(dialogue.status, String(error)));
+    }, (error) => fail(String(error)));
   }
 
   dialogue.again.addEventListener("click", startDialogue);
@@ -152,10 +177,14 @@
   // ---- The form: a scripted run ----
 
   // The report: the lines written so far, then the progress line, drawn over
-  // itself as on a terminal and gone at the end.
-  const reportBody = document.createTextNode("");
-  const reportProgress = document.createElement("span");
-  report.append(reportBody, reportProgress);
+  // itself as on a terminal and gone at the end. The lines stand in blocks of
+  // a thousand, each laid out only when it is in view (a long report would
+  // take longer to lay out than to make), with a line end between two blocks;
+  // the progress line has an element of its own.
+  const kLinesPerBlock = 1000;
+  const kLineHeight = 1.2; // em, as the style sheet sets it
+  const reportProgress = document.createElement("div");
+  report.append(reportProgress);
 
   const scripted = {
     status: byId("form-status"),
@@ -163,14 +192,36 @@
     files: byId("form-files"),
     run: byId("run"),
     lines: [],
+    shown: 0, // lines of the report already in the page
+    partial: "", // the report's line not yet ended
     progress: "",
   };
 
   function showReport() {
-    reportBody.data = scripted.lines.join("\n");
+    const lines = scripted.lines;
+    if (scripted.shown === 0) {
+      while (report.firstChild !== reportProgress) report.firstChild.remove();
+    }
+    while (scripted.shown < lines.length) {
+      const inBlock = scripted.shown % kLinesPerBlock;
+      const n = Math.min(kLinesPerBlock - inBlock, lines.length - scripted.shown);
+      const text = lines.slice(scripted.shown, scripted.shown + n).join("\n");
+      if (inBlock === 0) {
+        if (scripted.shown > 0) reportProgress.before("\n");
+        const block = document.createElement("pre");
+        block.textContent = text;
+        reportProgress.before(block);
+      } else {
+        reportProgress.previousSibling.append("\n" + text);
+      }
+      scripted.shown += n;
+      reportProgress.previousSibling.style.containIntrinsicBlockSize =
+        "auto " + ((scripted.shown - 1) % kLinesPerBlock + 1) * kLineHeight + "em";
+    }
     const line = scripted.progress;
-    reportProgress.textContent = line && scripted.lines.length ? "\n" + line : line;
-    report.hidden = !reportBody.data && !line;
+    reportProgress.textContent = line;
+    reportProgress.hidden = !line;
+    report.hidden = lines.length === 0 && !line;
   }
 
   const formPage = {
@@ -180,6 +231,11 @@
       return new Promise(() => {});
     },
     yield: yieldToBrowser,
+    report(text) {
+      const lines = (scripted.partial + text).split("\n");
+      scripted.partial = lines.pop();
+      scripted.lines.push(...lines);
+    },
     progress(line) {
       scripted.progress = line;
       showReport();
@@ -194,8 +250,24 @@
       scripted.status.textContent = "Done.";
       scripted.exitCode.textContent = String(code);
       scripted.run.disabled = false;
+      nextForm = prepareForm();
     },
   };
+
+  // The module of the next run, made ahead so that Run starts it at once (a
+  // fresh one each run: its random state and files start afresh).
+  let nextForm = null;
+  function prepareForm() {
+    const fail = (what) => failed(scripted.status, what);
+    return createTablagen({
+      noInitialRun: true,
+      page: formPage,
+      print: reportLine,
+      printErr: reportLine,
+      instantiateWasm: instantiateWasm(fail),
+      onAbort: (what) => fail(String(what)),
+    });
+  }
 
   // A line as the program wrote it; a terminal would take its CR as a return.
   function reportLine(line) {
@@ -208,18 +280,16 @@
     const field = (name) => form.querySelector(`[name="${name}"]`);
     clearFiles(scripted.files);
     scripted.lines = [];
+    scripted.shown = 0;
+    scripted.partial = "";
     scripted.progress = "";
     showReport();
     scripted.exitCode.textContent = "";
     scripted.status.textContent = "Running…";
     scripted.run.disabled = true;
-    createTablagen({
-      noInitialRun: true,
-      page: formPage,
-      print: reportLine,
-      printErr: reportLine,
-      onAbort: (what) => failed(scripted.status, String(what)),
-    }).then((module) => {
+    const ready = nextForm || prepareForm();
+    nextForm = null;
+    ready.then((module) => {
       const clock = form.querySelector('[name="start"]:checked').value === "clock";
       const on = (name) => (field(name).checked ? 1 : 0);
       module.ccall("RunForm", null,
@@ -234,4 +304,5 @@
   });
 
   startDialogue();
+  nextForm = prepareForm();
 })();

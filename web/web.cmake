@@ -2,6 +2,10 @@
 # tablagen.wasm, built with emcmake (Debian's emscripten). The core is the
 # native one; the console is the page's (src/platform/web), the entry points
 # are the page's dialogue and form (src/program/web_main.cpp).
+# The text files' line scans use SSE2, which WebAssembly's SIMD gives every
+# browser of the last years (Chromium 91, Firefox 89, Safari 16.4).
+target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
+
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(tablagen src/program/web_main.cpp ${WEB_SOURCES})
 target_link_libraries(tablagen PRIVATE tablagen_core)

@@ -25,8 +25,8 @@ int main() {
 }
 
 // The form's fields as the command line would give them: merged, answers and
-// clock are 0 or 1; an empty seed is the default one. The key check's report goes to
-// standard output, the messages to standard error, as on the command line.
+// clock are 0 or 1; an empty seed is the default one. The key check's report
+// goes to the page's report, the messages to standard error (shown there too).
 extern "C" void RunForm(const char* base, const char* elements, const char* queries,
                         const char* queryCount, int merged, const char* mergedName, int answers,
                         const char* answersName, const char* seed, int clock, const char* encoding,
@@ -51,6 +51,7 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
     ExitProgram(kExitUsage);
   }
   TScriptedStreams streams;
+  streams.Out = OpenWebReport();
   streams.Watch.Progress = [](void*, const char* line) { ShowWebProgress(line); };
   ExitProgram(RunScripted(command.Options, streams));
 }

@@ -112,7 +112,7 @@ export async function waitForKeyWait(page, timeout = 60000) {
 export async function waitForExit(page, element = "#exit-code", timeout = 600000) {
   await page.waitForFunction((sel) => document.querySelector(sel).textContent !== "", {
     timeout,
-    polling: 50,
+    polling: "mutation",
   }, element);
   return page.$eval(element, (e) => e.textContent);
 }

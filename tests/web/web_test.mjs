@@ -321,7 +321,7 @@ test("the form shows its progress while it runs, and the page paints meanwhile",
     window.progressSteps = new Set();
     addEventListener("DOMContentLoaded", () => {
       new MutationObserver(() => {
-        const line = document.querySelector("#report span").textContent.trim();
+        const line = document.querySelector("#report > div").textContent.trim();
         if (line) window.progressSteps.add(line.slice(0, line.indexOf(":")));
       }).observe(document.getElementById("report"), { subtree: true, childList: true,
         characterData: true });

@@ -7,6 +7,8 @@
 //     program took (WebKeyEvent returned 1);
 //   - page.yield(): a promise kept once the browser has had a turn (painted,
 //     delivered events);
+//   - page.report(text): text for the report (a scripted run's), in pieces
+//     that may end inside a line;
 //   - page.progress(line): a progress line to show (a scripted run's);
 //   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
 #include "platform/web/web_console.h"
@@ -33,6 +35,7 @@ namespace {
 constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while output flows
 constexpr int kCallsPerClockRead = 16;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
+constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
 constexpr const char* kRunFolder = "/home/web_user";
 // The files of a run, in all; the page's note (index.html) names it and the
 // N it holds.
@@ -53,6 +56,9 @@ EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* show
   Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
                         MEMFS.getFileDataAsTypedArray(node));
 });
+EM_JS(void, PageReport, (const char* text, size_t n), {
+  Module.page.report(UTF8ToString(text, n));
+});
 EM_JS(void, PageProgress, (const char* line), {
   Module.page.progress(UTF8ToString(line));
 });
@@ -67,8 +73,10 @@ EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
 // page's disk; a browser tab that holds far more may be ended by the system
 // without a word). A file that would grow past it, or whose larger buffer the
 // browser refuses, fails the write with noSpace, as on a full disk. A file
-// grows as it did: twice its size up to 1 MiB, then by an eighth, but never
-// past the limit while the bytes it needs still fit.
+// grows to twice its room up to 64 MiB, then by half (each growth copies the
+// file: growing by an eighth, as the page's file system would, copies a large
+// file eight times over), but never past the limit while the bytes it needs
+// still fit.
 EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
   function used(node) {
     if (FS.isFile(node.mode)) return node.usedBytes;
@@ -83,7 +91,7 @@ EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
     if (capacity >= needed) return;
     var room = limit - (used(FS.root) - node.usedBytes);
     if (needed > room) throw new FS.ErrnoError(noSpace);
-    var grown = Math.max(needed, capacity < 1048576 ? 2 * capacity : capacity + capacity / 8, 256);
+    var grown = Math.max(needed, capacity < 67108864 ? 2 * capacity : capacity * 1.5, 256);
     var contents;
     try {
       contents = new Uint8Array(Math.floor(Math.min(grown, room)));
@@ -256,6 +264,17 @@ void KeepPageAlive() {
 void ShowWebProgress(const char* line) {
   PageProgress(line);
   Yield();
+}
+
+FILE* OpenWebReport() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char* bytes, size_t n) -> ssize_t {
+    PageReport(bytes, n);
+    return static_cast<ssize_t>(n);
+  };
+  FILE* report = fopencookie(nullptr, "w", io);
+  if (report != nullptr) std::setvbuf(report, nullptr, _IOFBF, kReportBufferSize);
+  return report != nullptr ? report : stdout;
 }
 
 int WebKeyEvent(const char* key, const char* code, int modifiers) {

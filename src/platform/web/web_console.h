@@ -11,6 +11,8 @@
 // decided here (web_keys.h).
 #pragma once
 
+#include <cstdio>
+
 // Starts a run: an empty folder in the page's memory becomes the current
 // folder; a file that cannot grow there (the page's memory is short) gives
 // a short write, as a full disk does; the run ends through ExitProgram, which
@@ -30,6 +32,10 @@ void KeepPageAlive();
 
 // Shows a progress line in the page, and lets the browser paint it.
 void ShowWebProgress(const char* line);
+
+// A stream whose text goes to the page's report, handed over in large pieces
+// as its buffer fills and when it is flushed (a run's end flushes it).
+FILE* OpenWebReport();
 
 // The page's keyboard event (web_keys.h): 1 when the program takes the key
 // (the page then keeps it from the browser), 0 when it is left to the browser.
