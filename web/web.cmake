@@ -1,5 +1,5 @@
 # The program as a web page: build-web/index.html beside tablagen.js and
-# tablagen.wasm, built with emcmake (Debian's emscripten). The core is the
+# tablagen.wasm, built with Debian's emscripten (make web). The core is the
 # native one; the console is the page's (src/platform/web), the entry points
 # are the page's dialogue and form (src/program/web_main.cpp).
 # The text files' line scans use SSE2, which WebAssembly's SIMD gives every
