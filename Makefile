@@ -12,7 +12,8 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench screens format install deb clean packages
+.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
+	web-screens web-packages format install deb clean packages
 
 run: build
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
@@ -29,11 +30,12 @@ build: packages
 	@$(cmake_build) build -j $(jobs) --target tablagen package-files
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
-# the sanitizer build of them, and a short run of every fuzzer over its kept
-# corpus. A step joins `make test` by its name here. Each runs, with its whole
-# output in build-logs/STEP.log, even when an earlier one failed; `make test`
-# shows of each its time, counts, skipped tests and failing part.
-TEST_STEPS = unit-e2e sanitize fuzz
+# the sanitizer build of them, a short run of every fuzzer over its kept
+# corpus, and the web page in a headless browser. A step joins `make test` by
+# its name here. Each runs, with its whole output in build-logs/STEP.log, even
+# when an earlier one failed; `make test` shows of each its time, counts,
+# skipped tests and failing part.
+TEST_STEPS = unit-e2e sanitize fuzz web-test
 
 test: packages
 	@sh scripts/test_steps.sh build-logs \
@@ -58,6 +60,37 @@ bench: packages
 	@$(cmake_build) build-bench -j $(jobs)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 
+# The program as a web page: build-web/index.html beside tablagen.js and
+# tablagen.wasm, for any static server (python3 -m http.server in build-web).
+# emcc runs its optimiser on the node found on PATH, which may not be Debian's
+# and then needs to be told where Debian's JavaScript modules are.
+emscripten_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: packages
+	@$(emscripten_env) cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$$($(emscripten_env) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+	  >/dev/null
+	@$(emscripten_env) $(cmake_build) build-web -j $(jobs)
+	@echo "build-web/index.html"
+
+# The page in a headless Chromium: whole runs typed with real key events and
+# the form, against the native program's files.
+web-test: web build web-packages
+	@sh scripts/web_test.sh
+
+# Whole runs in the page against the native program (the dialogue in tmux,
+# the scripted run): RUNS runs of each N.
+web-bench: web build web-packages
+	@node bench/web_whole_run.mjs $(or $(RUNS),3) $(N)
+
+# The README's picture of the web page, taken by the test's browser.
+web-screens: web web-packages
+	@node tests/web/page_picture.mjs docs/screens/web-page.png
+
+# The browser test's npm packages, as its lockfile pins them.
+web-packages: tests/web/node_modules/.package-lock.json
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json | packages
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
 # The README's pictures of the screens, drawn from a real run in a pty.
 screens: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
@@ -74,4 +107,4 @@ deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
-	rm -rf build build-test build-asan build-bench build-fuzz build-logs
+	rm -rf build build-test build-asan build-bench build-fuzz build-web build-logs

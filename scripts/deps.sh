@@ -13,15 +13,25 @@ BUILD="make cmake g++ pkg-config libncurses-dev"
 # e2fsprogs: mkfs.ext4, for the full-disk test on an ext4 image.
 TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs"
 FUZZ="clang libclang-rt-14-dev"
+# The web page's compiler (it brings Node.js too, which runs its optimiser).
+WEB="make cmake emscripten"
+# The browser step: headless Chromium, a static server, and npm for the
+# test's pinned puppeteer-core. npm only where there is none: a Node.js from
+# outside Debian brings its own, which Debian's npm would conflict with.
+WEBTEST="chromium python3$(command -v npm >/dev/null 2>&1 || echo ' npm')"
 
 wanted=""
 [ $# -gt 0 ] || set -- run
 for target in "$@"; do
   case "$target" in
-    test) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
+    test) wanted="$wanted $BUILD $TESTS $FUZZ $WEB $WEBTEST" ;;
     unit-e2e | sanitize | screens) wanted="$wanted $BUILD $TESTS" ;;
     fuzz) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
     bench) wanted="$wanted $BUILD libbenchmark-dev" ;;
+    web) wanted="$wanted $WEB" ;;
+    web-test) wanted="$wanted $BUILD $WEB $WEBTEST" ;;
+    web-packages | web-screens) wanted="$wanted $WEB $WEBTEST" ;;
+    web-bench) wanted="$wanted $BUILD $WEB $WEBTEST tmux time" ;;
     format) wanted="$wanted git clang-format" ;;
     deb) wanted="$wanted $BUILD dpkg-dev file" ;;
     clean) wanted="$wanted make" ;;

@@ -32,6 +32,9 @@ platform/process/io_result.cpp|dialogue/run_state.h
 phases/base_data.cpp|platform/terminal/terminal.h
 dialogue/prompts.cpp|platform/terminal/terminal_keys.h
 generator/vocabulary.cpp|phases/listing.h
+dialogue/prompts.cpp|platform/web/web_keys.h
+platform/web/web_keys.cpp|platform/terminal/terminal_keys.h
+platform/console/console.cpp|platform/web/web_cells.h
 platform/files/deeper/extra.cpp|program/main_sequence.h
 CASES
 [ "$failed" = 0 ] && echo "layers test: every wrong include caught"

@@ -2,17 +2,21 @@
 # Layers point one way. A file in src/ includes files of its own layer or of
 # the layers below it, never above; the platform's layers are its folders.
 # Some pairs are ruled out although they point down: only the program (its
-# entry) starts the terminal adapter, so the phases, the dialogue and the
-# generator never include it. Only src/platform includes the host's own
-# headers (POSIX, curses). Every folder at any depth is checked.
+# entries) starts a console adapter (the terminal's, the web page's), so the
+# phases, the dialogue and the generator never include one, and neither
+# adapter includes the other. Only src/platform includes the host's own
+# headers (POSIX, curses, emscripten). Every folder at any depth is checked.
 # Usage: layers_test.sh SRC_DIR. Prints each wrong include; fails if any.
 set -eu
 src=$1
 
 # Top first; the table of docs/layout.md lists them in this order.
-layers="program phases dialogue generator platform/terminal platform/console platform/files platform/process platform/text"
-# "includer included" pairs that never occur.
-never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal"
+layers="program phases dialogue generator platform/web platform/terminal platform/console platform/files platform/process platform/text"
+# "includer:included" pairs that never occur; an includer is a layer or a
+# top folder.
+never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal
+phases:platform/web dialogue:platform/web generator:platform/web
+platform/web:platform/terminal platform/terminal:platform/web"
 
 rank() {
   i=0
@@ -63,14 +67,16 @@ check() {
         echo "$where: includes a file of $theirs/, above $own/"
       fi
       for pair in $never; do
-        if [ "${pair%%:*}" = "${own%%/*}" ] && [ "${pair#*:}" = "$theirs" ]; then
+        includer=${pair%%:*}
+        if { [ "$includer" = "$own" ] || [ "$includer" = "${own%%/*}" ]; } &&
+          [ "${pair#*:}" = "$theirs" ]; then
           echo "$where: $own/ never includes $theirs/"
         fi
       done
     done
     case "$own" in
       platform/*) ;;
-      *) grep -nE '^#include <(unistd|fcntl|termios|signal|poll|curses|ncurses|term)\.h>|^#include <sys/' \
+      *) grep -nE '^#include <(unistd|fcntl|termios|signal|poll|curses|ncurses|term|emscripten)\.h>|^#include <(sys|emscripten)/' \
         "$file" | sed "s|^|src/$name:|; s|\$|: host headers belong in src/platform|" ;;
     esac
   done

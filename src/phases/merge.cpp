@@ -1,5 +1,6 @@
 #include "phases/merge.h"
 
+#include <cstdint>
 #include <string>
 
 #include "dialogue/new_data_file.h"
@@ -7,6 +8,7 @@
 #include "dialogue/run_state.h"
 #include "phases/question_texts.h"
 #include "phases/upcase.h"
+#include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
@@ -15,9 +17,11 @@
 
 namespace {
 
-// Copies every line of the file bound to name + ".dat" to the merged file.
-// Its tests are located at the caller's statement.
-void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite caller = {}) {
+// Copies every line of the file bound to name + ".dat" to the merged file,
+// counting its copy steps on from copied. Its tests are located at the
+// caller's statement.
+void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, int64_t& copied,
+               TSite caller = {}) {
   Assign(from, DataFileName(name));
   Reset(from);
   CheckIO(caller);
@@ -35,6 +39,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, TSite ca
     // copy: a write of theirs fails as this line's would, and is tested here.
     CopyWholeLines(from, to, sizeof line);
     CheckIO(caller);
+    ReportAdvance(++copied);
   }
   Close(from);
   CheckIO(caller);
@@ -63,8 +68,9 @@ void MergeFiles() {
 }
 
 void WriteMergedFile(TTextFile& mergedFile) {
-  CopyLines(BaseFile, BaseFileName, mergedFile);
-  CopyLines(QueryFile, QueryFileName, mergedFile);
+  int64_t copied = 0;
+  CopyLines(BaseFile, BaseFileName, mergedFile, copied);
+  CopyLines(QueryFile, QueryFileName, mergedFile, copied);
   Close(mergedFile);
   CheckIO();
 }

@@ -15,7 +15,8 @@ struct TWorkWatch {
   // After each unit of work, with the units done so far in this phase's
   // work: elements written (base data, N in all); records written to the
   // scratch file and then records counted (key check, 2R in all); keys
-  // written (queries, M in all).
+  // written (queries, M in all); copy steps (merge: a line, or the run of
+  // whole lines a read block holds, copied at once).
   void (*Advanced)(int64_t done) = nullptr;
   // The key check's report: each distinct key with its count, in the order
   // of first occurrence.

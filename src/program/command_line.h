@@ -75,5 +75,7 @@ std::span<const TOption> CommandLineOptions();
 
 // The text of --help.
 extern const char kUsageText[];
+// The exit code of a usage error.
+inline constexpr int kExitUsage = 2;
 // The line after a usage error's message.
 inline constexpr char kTryHelp[] = "Try 'tablagen --help'.";

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 // --help and --version: the text on standard output; a failed write is an error.
 int Print(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {

@@ -111,7 +111,8 @@ void CommandExit(int code, std::string_view report) {
 // ---- Progress ----
 
 void DrawProgress(TScriptedRun& run) {
-  if (!run.Streams->Progress || run.Step == nullptr) return;
+  const TScriptedWatch& watch = run.Streams->Watch;
+  if (run.Step == nullptr || (!run.Streams->Progress && watch.Progress == nullptr)) return;
   TClock::time_point now = TClock::now();
   run.LastDrawn = now;
   const TStep& step = *run.Step;
@@ -125,7 +126,8 @@ void DrawProgress(TScriptedRun& run) {
                   static_cast<long long>(step.Total), step.Unit,
                   seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
   }
-  ShowProgressLine(text);
+  if (run.Streams->Progress) ShowProgressLine(text);
+  if (watch.Progress != nullptr) watch.Progress(watch.Context, text);
 }
 
 // The progress hook: cheap per call, the clock looked at now and then.
@@ -349,7 +351,7 @@ int RunScripted(const TScriptedOptions& options, const TScriptedStreams& streams
   }
 
   WorkWatch.Listing = false;
-  WorkWatch.Advanced = streams.Progress ? OnAdvanced : nullptr;
+  WorkWatch.Advanced = streams.Progress || streams.Watch.Progress ? OnAdvanced : nullptr;
   WorkWatch.KeyCounted = options.Quiet ? nullptr : WriteKeyCount;
   // The steps in their order, each a phase's work on the run state that its
   // questions would have set.

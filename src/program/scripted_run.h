@@ -13,9 +13,11 @@ inline constexpr int kExitRefusedName = 1;
 // Someone following a scripted run besides its streams (a benchmark, a
 // page): told as each step begins, with its name ("base data", "key check",
 // "queries", "answers", "merge"), and once more with nullptr when the last
-// one has ended.
+// one has ended; and given the progress line as a terminal shows it, as each
+// step begins and every so often while it works.
 struct TScriptedWatch {
   void (*StepBegun)(void* context, const char* step) = nullptr;
+  void (*Progress)(void* context, const char* line) = nullptr;
   void* Context = nullptr;
 };
 

@@ -81,7 +81,11 @@ TEST_F(WorkWatchTest, EachUnitIsToldAndTheFilesAreTheListedOnes) {
   TTextFile merged;
   Create(merged, "egyben.dat");
   static TTextFile* mergedFile = &merged;
-  EXPECT_EQ(Watch([] { WriteMergedFile(*mergedFile); }), std::vector<int64_t>{});
+  // The merge: a step a line, or a run of whole lines at once; one at least
+  // for each of its two files.
+  std::vector<int64_t> copySteps = Watch([] { WriteMergedFile(*mergedFile); });
+  EXPECT_GE(copySteps.size(), 2u);
+  EXPECT_EQ(copySteps, OneTo(static_cast<int64_t>(copySteps.size())));
 
   EXPECT_EQ(ReadFile("alap.dat"), ReadFile("l_alap.dat"));
   EXPECT_EQ(ReadFile("kereso.dat"), ReadFile("l_kereso.dat"));

@@ -1,15 +1,6 @@
 #include "platform/terminal/terminal_glyphs.h"
 
-#include "platform/text/cp852.h"
-
 namespace {
-
-// The PC's glyphs of the control codes 0x00-0x1F, and of 0x7F.
-constexpr char32_t kControlGlyphs[32] = {
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
-};
-constexpr char32_t kDeleteGlyph = U'⌂';
 
 // Stand-ins, sixteen bytes to a line. ASCII: base letters of the accented
 // letters, '#' for blocks and shades, '|', '-' and '+' for lines and
@@ -47,12 +38,6 @@ static_assert(sizeof kControlAscii == 33 && sizeof kControlLineDrawing == 33);
 static_assert(sizeof kUpperAscii == 129 && sizeof kUpperLineDrawing == 129);
 
 }  // namespace
-
-char32_t DisplayCharacter(uint8_t byte) {
-  if (byte < 0x20) return kControlGlyphs[byte];
-  if (byte == 0x7F) return kDeleteGlyph;
-  return kCp852ToUnicode[byte];
-}
 
 TGlyphFallback GlyphFallback(uint8_t byte) {
   if (byte < 0x20) {

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-// The character a cell holding byte shows. Control codes have the PC's
-// glyphs (0x01 is a smiling face, 0x7F a house); 0x00 is blank.
-char32_t DisplayCharacter(uint8_t byte);
+#include "platform/console/cell_glyphs.h"
 
 struct TGlyphFallback {
   char Ascii;        // a printable ASCII stand-in: a letter's base letter, '+' for a corner

@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/pc_keys.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -23,13 +23,8 @@ namespace {
 // that has a Ctrl or Alt form, and a shifted cursor key is the cursor key.
 // Ctrl-Alt (7, 8) has no PC code.
 
-// The PC scan codes of one key (0: the PC has no such key).
-struct TPcKey {
-  uint8_t Plain, Shift, Ctrl, Alt;
-};
-
 // The scan code of modifier m (2..6) of a key.
-uint8_t Modified(const TPcKey& key, int m) {
+uint8_t Modified(const TPcKeyCodes& key, int m) {
   const uint8_t codes[] = {key.Shift, key.Alt, key.Alt, key.Ctrl, key.Ctrl};
   return codes[m - 2];
 }
@@ -38,18 +33,18 @@ uint8_t Modified(const TPcKey& key, int m) {
 // SS3 Final (F1-F4); VT220's and rxvt's CSI Number ~ with rxvt's $ (Shift),
 // ^ (Ctrl) and @ (Ctrl-Shift); the Linux console's CSI [ Letter (F1-F5).
 struct TFunctionKey {
-  TPcKey Codes;
+  TPcKeyCodes Codes;
   char Final;  // 0: none
   int Number;
   char Linux;  // 0: none
 };
 constexpr TFunctionKey kFunctionKeys[] = {
-    {{59, 84, 94, 104}, 'P', 11, 'A'}, {{60, 85, 95, 105}, 'Q', 12, 'B'},
-    {{61, 86, 96, 106}, 'R', 13, 'C'}, {{62, 87, 97, 107}, 'S', 14, 'D'},
-    {{63, 88, 98, 108}, 0, 15, 'E'},   {{64, 89, 99, 109}, 0, 17, 0},
-    {{65, 90, 100, 110}, 0, 18, 0},    {{66, 91, 101, 111}, 0, 19, 0},
-    {{67, 92, 102, 112}, 0, 20, 0},    {{68, 93, 103, 113}, 0, 21, 0},
-    {{133, 135, 137, 139}, 0, 23, 0},  {{134, 136, 138, 140}, 0, 24, 0},
+    {PcFunctionKey(1), 'P', 11, 'A'}, {PcFunctionKey(2), 'Q', 12, 'B'},
+    {PcFunctionKey(3), 'R', 13, 'C'}, {PcFunctionKey(4), 'S', 14, 'D'},
+    {PcFunctionKey(5), 0, 15, 'E'},   {PcFunctionKey(6), 0, 17, 0},
+    {PcFunctionKey(7), 0, 18, 0},     {PcFunctionKey(8), 0, 19, 0},
+    {PcFunctionKey(9), 0, 20, 0},     {PcFunctionKey(10), 0, 21, 0},
+    {PcFunctionKey(11), 0, 23, 0},    {PcFunctionKey(12), 0, 24, 0},
 };
 constexpr int kFunctionKeyCount = sizeof kFunctionKeys / sizeof kFunctionKeys[0];
 constexpr int kHighestFunctionKey = 63;  // ncurses' last: Alt-Shift-F3
@@ -62,7 +57,7 @@ constexpr int kHighestFunctionKey = 63;  // ncurses' last: Alt-Shift-F3
 // letter (Shift) and SS3 letter (Ctrl), Final in lower case; one more
 // sequence of the plain key.
 struct TCursorKey {
-  TPcKey Codes;
+  TPcKeyCodes Codes;
   int Code, ShiftedCode, KeypadCode;  // 0: none
   const char* Capability;             // nullptr: none
   char Final;                         // 0: none
@@ -71,21 +66,20 @@ struct TCursorKey {
   const char* Other;  // nullptr: none
 };
 constexpr TCursorKey kCursorKeys[] = {
-    {{72, 72, 141, 152}, KEY_UP, KEY_SR, 0, "kUP", 'A', {0, 0}, true, nullptr},
-    {{80, 80, 145, 160}, KEY_DOWN, KEY_SF, 0, "kDN", 'B', {0, 0}, true, nullptr},
-    {{77, 77, 116, 157}, KEY_RIGHT, KEY_SRIGHT, 0, "kRIT", 'C', {0, 0}, true, nullptr},
-    {{75, 75, 115, 155}, KEY_LEFT, KEY_SLEFT, 0, "kLFT", 'D', {0, 0}, true, nullptr},
+    {kPcUp, KEY_UP, KEY_SR, 0, "kUP", 'A', {0, 0}, true, nullptr},
+    {kPcDown, KEY_DOWN, KEY_SF, 0, "kDN", 'B', {0, 0}, true, nullptr},
+    {kPcRight, KEY_RIGHT, KEY_SRIGHT, 0, "kRIT", 'C', {0, 0}, true, nullptr},
+    {kPcLeft, KEY_LEFT, KEY_SLEFT, 0, "kLFT", 'D', {0, 0}, true, nullptr},
     // Home and End: VT220 Find (1) and Select (4), rxvt 7 and 8.
-    {{71, 71, 119, 151}, KEY_HOME, KEY_SHOME, KEY_A1, "kHOM", 'H', {1, 7}, false, nullptr},
-    {{79, 79, 117, 159}, KEY_END, KEY_SEND, KEY_C1, "kEND", 'F', {4, 8}, false, nullptr},
+    {kPcHome, KEY_HOME, KEY_SHOME, KEY_A1, "kHOM", 'H', {1, 7}, false, nullptr},
+    {kPcEnd, KEY_END, KEY_SEND, KEY_C1, "kEND", 'F', {4, 8}, false, nullptr},
     // The keypad's centre key; the Linux console sends CSI G.
-    {{76, 76, 0, 0}, KEY_B2, 0, 0, nullptr, 'E', {0, 0}, false, "\033[G"},
-    {{82, 82, 146, 162}, KEY_IC, KEY_SIC, 0, "kIC", 0, {2, 0}, false, nullptr},
-    {{83, 83, 147, 163}, KEY_DC, KEY_SDC, 0, "kDC", 0, {3, 0}, false, nullptr},
-    {{73, 73, 132, 153}, KEY_PPAGE, KEY_SPREVIOUS, KEY_A3, "kPRV", 0, {5, 0}, false, nullptr},
-    {{81, 81, 118, 161}, KEY_NPAGE, KEY_SNEXT, KEY_C3, "kNXT", 0, {6, 0}, false, nullptr},
+    {kPcCentre, KEY_B2, 0, 0, nullptr, 'E', {0, 0}, false, "\033[G"},
+    {kPcInsert, KEY_IC, KEY_SIC, 0, "kIC", 0, {2, 0}, false, nullptr},
+    {kPcDelete, KEY_DC, KEY_SDC, 0, "kDC", 0, {3, 0}, false, nullptr},
+    {kPcPageUp, KEY_PPAGE, KEY_SPREVIOUS, KEY_A3, "kPRV", 0, {5, 0}, false, nullptr},
+    {kPcPageDown, KEY_NPAGE, KEY_SNEXT, KEY_C3, "kNXT", 0, {6, 0}, false, nullptr},
 };
-constexpr int kBackTabScanCode = 15;  // Shift-Tab: KEY_BTAB, CSI Z
 
 // The capability suffixes bound for each stem, and which form each is.
 constexpr struct {
@@ -97,16 +91,6 @@ constexpr int kFormCount = sizeof kCapabilityForms / sizeof kCapabilityForms[0];
 // The run-time codes of the capability forms, key by key (0: unbound).
 int gBoundCodes[sizeof kCursorKeys / sizeof kCursorKeys[0]][kFormCount] = {};
 
-// Alt with a letter, digit, minus or equals: the scan code of the key, the
-// keys of each keyboard row counted from the first one's code.
-struct TAltRow {
-  std::string_view Keys;
-  uint8_t FirstScanCode;
-};
-constexpr TAltRow kAltRows[] = {
-    {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}, {"-=", 130},
-};
-
 constexpr int Extended(int scanCode) {
   return kExtendedKey + scanCode;
 }
@@ -114,7 +98,7 @@ constexpr int Extended(int scanCode) {
 // The scan code of KEY_F(n), 0 for none.
 uint8_t FunctionKeyScanCode(int n) {
   if (n < 1 || n > kHighestFunctionKey) return 0;
-  const TPcKey& key = kFunctionKeys[(n - 1) % kFunctionKeyCount].Codes;
+  const TPcKeyCodes& key = kFunctionKeys[(n - 1) % kFunctionKeyCount].Codes;
   const uint8_t byGroup[] = {key.Plain, key.Shift, key.Ctrl, key.Ctrl, key.Alt, key.Alt};
   return byGroup[(n - 1) / kFunctionKeyCount];
 }
@@ -126,7 +110,7 @@ int DecodeKeyCode(int code) {
     return code == kSequenceKeyCode ? kIgnoredKey : Extended(code - kSequenceKeyCode);
   if (code == KEY_BACKSPACE) return 8;
   if (code == KEY_ENTER) return 13;
-  if (code == KEY_BTAB) return Extended(kBackTabScanCode);
+  if (code == KEY_BTAB) return Extended(kPcShiftTab);
   if (uint8_t scan = FunctionKeyScanCode(code - KEY_F(0)); scan != 0) return Extended(scan);
   for (const TCursorKey& key : kCursorKeys)
     if (code == key.Code || (code == key.ShiftedCode && code != 0) ||
@@ -142,7 +126,7 @@ int DecodeKeyCode(int code) {
 }
 
 int DecodeCharacter(char32_t ch) {
-  if (ch == 0) return Extended(3);
+  if (ch == 0) return Extended(kPcCtrlTwo);
   if (ch == 0x7F) return 8;
   int code = Cp852FromUnicode(ch);
   return code < 0 ? kIgnoredKey : code;
@@ -168,11 +152,8 @@ bool AddCharacterByte(TCharacterBytes& pending, unsigned char byte, char32_t& ch
 
 int DecodeAltCharacter(char32_t ch) {
   if (ch == 0 || ch >= 0x80) return kIgnoredKey;
-  char key = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - ('a' - 'A') : ch);
-  for (const TAltRow& row : kAltRows)
-    if (size_t at = row.Keys.find(key); at != std::string_view::npos)
-      return Extended(row.FirstScanCode + static_cast<int>(at));
-  return kIgnoredKey;
+  int scanCode = PcAltScanCode(static_cast<char>(ch));
+  return scanCode == 0 ? kIgnoredKey : Extended(scanCode);
 }
 
 void BindCapabilityKeys(int (*lookup)(const char* capability)) {
@@ -189,7 +170,7 @@ void ForEachKnownSequence(void (*define)(const char* sequence, int code)) {
     if (scanCode != 0) define(sequence.c_str(), kSequenceKeyCode + scanCode);
   };
   // CSI 1 ; m Final, and CSI Number ; m ~ with rxvt's suffixes.
-  auto giveModified = [&give](const TPcKey& key, char final, int number) {
+  auto giveModified = [&give](const TPcKeyCodes& key, char final, int number) {
     std::string csi = "\033[" + (number != 0 ? std::to_string(number) : std::string("1"));
     std::string end = final != 0 ? std::string(1, final) : std::string("~");
     for (int m = 2; m <= 6; ++m) give(csi + ";" + std::to_string(m) + end, Modified(key, m));
@@ -223,5 +204,5 @@ void ForEachKnownSequence(void (*define)(const char* sequence, int code)) {
     }
     if (key.Other != nullptr) give(key.Other, key.Codes.Plain);
   }
-  give("\033[Z", kBackTabScanCode);
+  give("\033[Z", kPcShiftTab);
 }

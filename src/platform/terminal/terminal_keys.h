@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-// A key the program has no code for (a character code page 852 lacks, a
-// key code nothing is bound to): it is read and dropped.
-inline constexpr int kIgnoredKey = -2;
+#include "platform/console/pc_keys.h"
 
 // A key code as ncurses reports it (the wide read returned KEY_CODE_YES).
 int DecodeKeyCode(int code);

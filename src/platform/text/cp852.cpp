@@ -1,7 +1,10 @@
 #include "platform/text/cp852.h"
 
 size_t Cp852CharToUtf8(unsigned char b, char* out) {
-  char32_t cp = kCp852ToUnicode[b];
+  return CodePointToUtf8(kCp852ToUnicode[b], out);
+}
+
+size_t CodePointToUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = static_cast<char>(cp);
     return 1;

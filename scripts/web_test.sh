@@ -1,0 +1,40 @@
+#!/bin/sh
+# The browser step: the web page (build-web) in a headless Chromium, driven
+# by tests/web with puppeteer-core (make web-packages installs it as the
+# lockfile pins it), against the native program (build/tablagen). Shows the
+# test runner's report, then each failing test's part of it (from
+# "---- failed: NAME" to "---- end of NAME"), each skipped test with its
+# reason, the counts as "web-test: N passed, N failed, N skipped", and its time.
+# Usage: scripts/web_test.sh [node --test options]
+set -eu
+cd "$(dirname "$0")/../tests/web"
+start=$(date +%s)
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+status=0
+node --test --test-reporter=tap "$@" web_test.mjs >"$report" 2>&1 || status=$?
+cat "$report"
+# The TAP report's top-level results: "ok N - NAME [# SKIP why]", "not ok N - NAME",
+# each followed by its indented details.
+awk '
+  function close_failure() { if (failing != "") { print "---- end of " failing; failing = "" } }
+  /^(not )?ok [0-9]+ - / {
+    close_failure()
+    name = $0; sub(/^(not )?ok [0-9]+ - /, "", name)
+    if ($1 == "not") { failed++; failing = name; print "---- failed: " name; next }
+    if (name ~ / # SKIP/) {
+      why = name; sub(/^.* # SKIP ?/, "", why); sub(/ # SKIP.*$/, "", name)
+      skips = skips "skipped " name ": " why "\n"; skipped++
+    } else passed++
+    next
+  }
+  /^# Subtest: / || /^1\.\./ { close_failure() }
+  failing != "" { print }
+  END {
+    close_failure()
+    printf "%s", skips
+    printf "web-test: %d passed, %d failed, %d skipped\n", passed, failed, skipped
+  }
+' "$report"
+echo "web-test: $(($(date +%s) - start)) s"
+exit "$status"

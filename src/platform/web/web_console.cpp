@@ -1,0 +1,289 @@
+// The console and the files of the program in a web page.
+//
+// What crosses to the page (the JavaScript here only hands things over):
+//   - page.drawRow(row, html): a changed row of the screen, at every redraw;
+//   - page.waiting(bool): whether the program waits for a key;
+//   - page.nextKey(): a promise kept when the page has passed a key the
+//     program took (WebKeyEvent returned 1);
+//   - page.yield(): a promise kept once the browser has had a turn (painted,
+//     delivered events);
+//   - page.report(text): text for the report (a scripted run's), in pieces
+//     that may end inside a line;
+//   - page.progress(line): a progress line to show (a scripted run's);
+//   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
+#include "platform/web/web_console.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/console/screen_model.h"
+#include "platform/process/program_exit.h"
+#include "platform/web/web_cells.h"
+#include "platform/web/web_files.h"
+#include "platform/web/web_keys.h"
+
+namespace {
+
+constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while output flows
+constexpr int kCallsPerClockRead = 16;    // write statements or units of work
+constexpr int kPauseSliceMs = 50;
+constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
+constexpr const char* kRunFolder = "/home/web_user";
+// The files of a run, in all; the page's note (index.html) names it and the
+// N it holds.
+constexpr double kFileBytesLimit = 1 << 30;
+
+// ---- What crosses to the page ----
+// JavaScript, which clang-format would take for C++.
+// clang-format off
+
+EM_JS(void, PageDrawRow, (int row, const char* html), {
+  Module.page.drawRow(row, UTF8ToString(html));
+});
+EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(!!waiting); });
+EM_JS(void, PageBell, (), { Module.page.bell(); });
+// The file's bytes as they lie in the page's memory, not a copy.
+EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
+  var node = FS.lookupPath(UTF8ToString(path)).node;
+  Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
+                        MEMFS.getFileDataAsTypedArray(node));
+});
+EM_JS(void, PageReport, (const char* text, size_t n), {
+  Module.page.report(UTF8ToString(text, n));
+});
+EM_JS(void, PageProgress, (const char* line), {
+  Module.page.progress(UTF8ToString(line));
+});
+EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
+EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
+EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
+// Nothing more runs: the run has ended, and a new run is a new module.
+EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
+
+// The files of the page's memory hold at most limit bytes in all (the
+// page's disk; a browser tab that holds far more may be ended by the system
+// without a word). A file that would grow past it, or whose larger buffer the
+// browser refuses, fails the write with noSpace, as on a full disk. A file
+// grows to twice its room up to 64 MiB, then by half (each growth copies the
+// file: growing by an eighth, as the page's file system would, copies a large
+// file eight times over), but never past the limit while the bytes it needs
+// still fit.
+EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
+  function used(node) {
+    if (FS.isFile(node.mode)) return node.usedBytes;
+    if (!FS.isDir(node.mode) || !node.contents) return 0;
+    var bytes = 0;
+    for (var name in node.contents) bytes += used(node.contents[name]);
+    return bytes;
+  }
+  MEMFS.expandFileStorage = function(node, needed) {
+    var old = node.contents;
+    var capacity = old ? old.length : 0;
+    if (capacity >= needed) return;
+    var room = limit - (used(FS.root) - node.usedBytes);
+    if (needed > room) throw new FS.ErrnoError(noSpace);
+    var grown = Math.max(needed, capacity < 67108864 ? 2 * capacity : capacity * 1.5, 256);
+    var contents;
+    try {
+      contents = new Uint8Array(Math.floor(Math.min(grown, room)));
+    } catch (e) {
+      if (e instanceof RangeError) throw new FS.ErrnoError(noSpace);
+      throw e;
+    }
+    if (node.usedBytes > 0) contents.set(old.subarray(0, node.usedBytes), 0);
+    node.contents = contents;
+  };
+});
+
+// clang-format on
+
+// ---- Drawing ----
+
+bool gConsoleStarted = false;
+
+struct TDrawnRow {
+  bool Valid = false;
+  int CursorCol = -1;
+  TCell Cells[TScreen::kColumns];
+};
+TDrawnRow gDrawn[kStandardRows];
+uint64_t gDrawnBells = 0;
+std::string gHtml;  // the row being handed over, kept for its room
+
+// Hands over every row that differs from what the page shows.
+void Draw(const TScreen& s, bool showCursor) {
+  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
+    const TCell* row = s.Row(r);
+    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
+    TDrawnRow& drawn = gDrawn[r];
+    if (drawn.Valid && drawn.CursorCol == cursor &&
+        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
+      continue;
+    gHtml.clear();
+    AppendRowHtml(row, cursor, gHtml);
+    PageDrawRow(r, gHtml.c_str());
+    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
+    drawn.CursorCol = cursor;
+    drawn.Valid = true;
+  }
+  if (s.Bells != gDrawnBells) {
+    gDrawnBells = s.Bells;
+    PageBell();
+  }
+}
+
+// ---- Keys ----
+
+std::deque<int> gKeys;  // taken from the page, not yet read
+bool gTakingKeys = false;
+
+// ---- Yielding ----
+
+// When the browser last had a turn, and whether it is due one.
+struct TYieldClock {
+  int CallsToClockRead = kCallsPerClockRead;
+  double Last = 0;
+
+  // Cheap: the clock is read only every so many calls.
+  bool Due() {
+    if (--CallsToClockRead > 0) return false;
+    CallsToClockRead = kCallsPerClockRead;
+    return emscripten_get_now() - Last >= kRedrawIntervalMs;
+  }
+  void Had() { Last = emscripten_get_now(); }
+};
+TYieldClock gYieldClock;
+
+// The browser paints what was handed over and delivers the keys typed
+// meanwhile.
+void Yield() {
+  PageYield();
+  gYieldClock.Had();
+}
+
+// ---- The console backend ----
+
+struct TWebConsole : TConsoleBackend {
+  int ReadKey(const TScreen& screen) override {
+    for (;;) {
+      if (BreakPressed) return kNoKey;
+      if (!gKeys.empty()) {
+        int key = gKeys.front();
+        gKeys.pop_front();
+        return key;
+      }
+      Draw(screen, true);
+      PageWaiting(1);
+      PageNextKey();
+      PageWaiting(0);
+      gYieldClock.Had();
+    }
+  }
+
+  void ScreenChanged(const TScreen& screen) override {
+    if (!gYieldClock.Due()) return;
+    Draw(screen, true);
+    Yield();
+  }
+
+  void Flush(const TScreen& screen) override {
+    Draw(screen, true);
+    Yield();
+  }
+
+  // Ends early for the break key.
+  void Pause(int tenths) override {
+    double end = emscripten_get_now() + tenths * 100.0;
+    for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
+      PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
+    gYieldClock.Had();
+  }
+
+  void DiscardKeys() override { gKeys.clear(); }
+};
+
+TWebConsole gConsole;
+
+// ---- The end of a run ----
+
+void OfferWrittenFiles() {
+  for (const TWrittenFile& file : ListWrittenFiles("/", kRunFolder, {"/dev", "/proc"}))
+    PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
+}
+
+// The exit handler: the final screen with the report after its last line, as
+// a terminal shows it once the program has given it back (without the
+// console, the report on standard output), the files, the exit code.
+void EndRun(int code, std::string_view report) {
+  gTakingKeys = false;
+  if (gConsoleStarted) {
+    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
+    Draw(Screen, false);
+  } else {
+    WriteReport(report);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  OfferWrittenFiles();
+  PageEnded(code);
+  PageHalt();
+}
+
+}  // namespace
+
+void StartWebRun() {
+  mkdir(kRunFolder, 0777);
+  if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
+  GuardFileGrowth(ENOSPC, kFileBytesLimit);
+  SetExitHandler(EndRun);
+}
+
+void StartWebConsole() {
+  gHtml.reserve(8192);
+  StartConsole(&gConsole);
+  gConsoleStarted = true;
+  gTakingKeys = true;
+  Draw(Screen, true);
+}
+
+void KeepPageAlive() {
+  if (!gYieldClock.Due()) return;
+  if (gConsoleStarted) Draw(Screen, true);
+  Yield();
+}
+
+void ShowWebProgress(const char* line) {
+  PageProgress(line);
+  Yield();
+}
+
+FILE* OpenWebReport() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char* bytes, size_t n) -> ssize_t {
+    PageReport(bytes, n);
+    return static_cast<ssize_t>(n);
+  };
+  FILE* report = fopencookie(nullptr, "w", io);
+  if (report != nullptr) std::setvbuf(report, nullptr, _IOFBF, kReportBufferSize);
+  return report != nullptr ? report : stdout;
+}
+
+int WebKeyEvent(const char* key, const char* code, int modifiers) {
+  if (!gTakingKeys) return 0;
+  int decoded = DecodeWebKey(key, code, static_cast<unsigned>(modifiers));
+  if (decoded == kIgnoredKey) return 0;
+  if (decoded == kWebBreak)
+    BreakPressed = 1;
+  else
+    gKeys.push_back(decoded);
+  return 1;
+}

@@ -1,0 +1,57 @@
+// tablagen in a web page: main() is the dialogue, on the page's console;
+// RunForm is the page's form, a scripted run with the options it was given.
+// Each run is a module of its own: its random state and its files start
+// afresh.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "phases/work_watch.h"
+#include "platform/process/process_start.h"
+#include "platform/process/program_exit.h"
+#include "platform/web/web_console.h"
+#include "program/command_line.h"
+#include "program/main_sequence.h"
+#include "program/scripted_run.h"
+
+int main() {
+  PrepareProcess();
+  StartWebRun();
+  StartWebConsole();
+  // The page paints and takes keys also while a phase works without writing
+  // to the screen (the key check's count, the merge's copy).
+  WorkWatch.Advanced = [](int64_t) { KeepPageAlive(); };
+  RunMainSequence();
+}
+
+// The form's fields as the command line would give them: merged, answers and
+// clock are 0 or 1; an empty seed is the default one. The key check's report
+// goes to the page's report, the messages to standard error (shown there too).
+extern "C" void RunForm(const char* base, const char* elements, const char* queries,
+                        const char* queryCount, int merged, const char* mergedName, int answers,
+                        const char* answersName, const char* seed, int clock, const char* encoding,
+                        int quiet) {
+  PrepareProcess();
+  StartWebRun();
+  // Its run-time errors are reported as the command reports them.
+  ReportRunErrorsAsCommand(stderr);
+  std::vector<std::string> args = {"--base",     base,    "--elements",    elements,
+                                   "--queries",  queries, "--query-count", queryCount,
+                                   "--encoding", encoding};
+  if (merged) args.insert(args.end(), {"--merged", mergedName});
+  if (answers) args.insert(args.end(), {"--answers", answersName});
+  if (clock)
+    args.push_back("--clock");
+  else if (*seed != '\0')
+    args.insert(args.end(), {"--seed", seed});
+  if (quiet) args.push_back("--quiet");
+  TCommandLine command = ParseCommandLine(args);
+  if (command.Command != TCommand::Scripted) {
+    std::fprintf(stderr, "tablagen: %s\n", command.Error.c_str());
+    ExitProgram(kExitUsage);
+  }
+  TScriptedStreams streams;
+  streams.Out = OpenWebReport();
+  streams.Watch.Progress = [](void*, const char* line) { ShowWebProgress(line); };
+  ExitProgram(RunScripted(command.Options, streams));
+}
