@@ -43,7 +43,8 @@ test: packages
 	  $(TEST_STEPS)
 
 unit-e2e: packages
-	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
+	@# The benchmarks are built too (not run), so that none falls behind the code.
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON -DTABLAGEN_BENCH=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs)
 	@sh scripts/ctest.sh build-test $(jobs) unit-e2e
 

@@ -291,7 +291,8 @@ bool ScriptedRun(int n, double& seconds, double (&steps)[4]) {
   TScriptedStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
   TStepMarks marks;
-  streams.Watch = {MarkStep, &marks};
+  streams.Watch.StepBegun = MarkStep;
+  streams.Watch.Context = &marks;
   int code = 0;
   seconds = Seconds([&] { code = RunScripted(options, streams); });
   std::fclose(streams.Out);

@@ -11,7 +11,9 @@ set -eu
 
 BUILD="make cmake g++ pkg-config libncurses-dev"
 # e2fsprogs: mkfs.ext4, for the full-disk test on an ext4 image.
-TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs"
+# libbenchmark-dev: the benchmarks are built (not run) with the tests, so a
+# change that breaks one shows at once.
+TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs libbenchmark-dev"
 FUZZ="clang libclang-rt-14-dev"
 # The web page's compiler (it brings Node.js too, which runs its optimiser).
 WEB="make cmake emscripten"
