@@ -36,3 +36,23 @@ TElem ReadBaseElement(TSite caller) {
   CheckIO(caller);
   return element;
 }
+
+String40 ReadBaseKey(TSite caller) {
+  String40 key;
+  ReadField(key);
+  CheckIO(caller);
+  ReadLn(BaseFile);  // address
+  CheckIO(caller);
+  ReadLn(BaseFile);  // telephone number
+  CheckIO(caller);
+  return key;
+}
+
+void SkipBaseElement(TSite caller) {
+  ReadLn(BaseFile);
+  CheckIO(caller);
+  ReadLn(BaseFile);
+  CheckIO(caller);
+  ReadLn(BaseFile);
+  CheckIO(caller);
+}

@@ -5,6 +5,7 @@
 #include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
+#include "phases/base_elements.h"
 #include "phases/listing.h"
 #include "phases/numbered_loop.h"
 #include "phases/work_watch.h"
@@ -20,28 +21,16 @@ constexpr auto kTitle = Cp852("Tábla-input-generálás -- Lekérdezések gener�
 constexpr int kCounterWidth = 6;
 constexpr int kKeyWidth = 33;
 
-void SkipLine(TSite caller = {}) {
-  ReadLn(BaseFile);
-  CheckIO(caller);
-}
-
 // The next key taken from the base file: the name of the element at the
 // reading position; then a random number of whole elements is skipped.
 String40 TakeBaseKey() {
-  String40 key = ReadString40(BaseFile);
-  SkipLine();
-  SkipLine();  // address
-  SkipLine();  // telephone number
+  String40 key = ReadBaseKey();
   // The bound is 32 bits wide, so the spacing holds at any element count.
   uint32_t skip = RandomBelow(static_cast<uint32_t>(ElementCount / 10)) + 1;
   for (uint32_t j = 1; j <= skip; ++j) {
     CheckTermination();
-    bool atEnd = Eof(BaseFile);
-    CheckIO();
-    if (atEnd) break;
-    SkipLine();
-    SkipLine();
-    SkipLine();
+    if (!BaseElementLeft()) break;
+    SkipBaseElement();
   }
   return key;
 }
@@ -52,9 +41,7 @@ void WriteKeys() {
     CheckTermination();
     if constexpr (kListed) WriteListingNumber(q, kCounterWidth);
 
-    bool atEnd = Eof(BaseFile);
-    CheckIO();
-    String40 key = atEnd ? GenerateName() : TakeBaseKey();
+    String40 key = BaseElementLeft() ? TakeBaseKey() : GenerateName();
 
     WriteLine(QueryFile, key);
     CheckIO();
@@ -84,10 +71,7 @@ void WriteQueries() {
     CheckIO();
   }
 
-  Reset(BaseFile);
-  CheckIO();
-  ReadString40(BaseFile);  // the element count
-  SkipLine();
+  OpenBaseElements();
 
   if (WorkWatch.Listing)
     WriteKeys<true>();

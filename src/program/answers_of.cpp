@@ -27,9 +27,8 @@ void AnswersOfExit(int code, std::string_view report) {
   const TTextFile* file = gRun->Answers.Reading;
   if (file == nullptr || IOFailure.Operation == TIOOperation::Allocating)
     return gRun->NextHandler(code, report);
-  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
-    report.remove_suffix(1);
-  std::string reason = IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(report);
+  std::string reason =
+      IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(WithoutLineEnd(report));
   std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n", HostFileName(*file).c_str(),
                reason.c_str());
   std::fflush(gRun->Err);
@@ -63,9 +62,7 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
   for (size_t q = 0; q < answers.Queries.size(); ++q) {
     char line[kAnswerLineMax];
     size_t length = AnswerLine(answers, q, line);
-    size_t n = 0;
-    for (size_t i = 0; i < length; ++i)
-      n += Cp852CharToUtf8(static_cast<unsigned char>(line[i]), utf8 + n);
+    size_t n = Cp852ToUtf8({line, length}, utf8);
     utf8[n++] = '\n';
     if (std::fwrite(utf8, 1, n, out) != n) return false;
   }

@@ -82,12 +82,9 @@ TExitHandler gNextHandler = nullptr;
 // kept: "tablagen: FILE: OPERATION: Runtime error ...", and the host's reason.
 // Allocates nothing: memory may have run out.
 void WriteRunErrorMessage(std::string_view report) {
-  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
-    report.remove_suffix(1);
+  report = WithoutLineEnd(report);
   char name[3 * TIOFailure::kNameMax + 1];
-  size_t n = 0;
-  for (int i = 0; i < IOFailure.NameLen; ++i)
-    n += Cp852CharToUtf8(static_cast<unsigned char>(IOFailure.Name[i]), name + n);
+  size_t n = Cp852ToUtf8({IOFailure.Name, static_cast<size_t>(IOFailure.NameLen)}, name);
   name[n] = '\0';
   const char* operation = IOOperationName(IOFailure.Operation);
   std::fprintf(gErrorStream, "tablagen: %s%s%s%s%.*s", name, n > 0 ? ": " : "", operation,
@@ -156,8 +153,7 @@ void WriteKeyCount(const String40& key, int32_t count) {
   char line[kKeyCheckKeyWidth + 3 * String40::kMax + sizeof kKeyCheckCountSeparator + 16];
   size_t n = 0;
   for (int pad = kKeyCheckKeyWidth - key.Len; pad > 0; --pad) line[n++] = ' ';
-  for (int i = 0; i < key.Len; ++i)
-    n += Cp852CharToUtf8(static_cast<unsigned char>(key.Ch[i]), line + n);
+  n += Cp852ToUtf8(key.View(), line + n);
   std::memcpy(line + n, kKeyCheckCountSeparator, sizeof kKeyCheckCountSeparator - 1);
   n += sizeof kKeyCheckCountSeparator - 1;
   n += static_cast<size_t>(std::snprintf(line + n, sizeof line - n, "%d\n", count));
@@ -194,6 +190,11 @@ void MergeWork(TScriptedRun& run) {
 
 // ---- Refusals ----
 
+// Why a name is refused, after the name, whether the check before anything is
+// made or the making itself finds it so.
+constexpr char kFileExists[] = ": the file already exists";
+constexpr char kScratchFile[] = ": the key check's scratch file";
+
 // The refusal of a name, or empty when its file can be created.
 std::string RefuseName(TClaim& claim) {
   const std::string& given = *claim.Given;
@@ -208,11 +209,10 @@ std::string RefuseName(TClaim& claim) {
   TTextFile file;
   Assign(file, DataFileName(claim.Typed));
   claim.Host = HostFileName(file);
-  if (NamesFileInCurrentFolder(claim.Host, kWorkFileName))
-    return claim.Host + ": the key check's scratch file";
+  if (NamesFileInCurrentFolder(claim.Host, kWorkFileName)) return claim.Host + kScratchFile;
   switch (ProbeNewFile(claim.Host)) {
     case TNewFileVerdict::Exists:
-      return claim.Host + ": the file already exists";
+      return claim.Host + kFileExists;
     case TNewFileVerdict::BadName:
       return claim.Host + ": no file can be created under this name";
     case TNewFileVerdict::Creatable:
@@ -261,9 +261,9 @@ std::string MakeClaimedFiles(std::vector<TClaim>& claims) {
         RemoveAtStop(*claim.File);
         continue;
       case TNewDataFile::Exists:
-        return claim.Host + ": the file already exists";
+        return claim.Host + kFileExists;
       case TNewDataFile::ScratchName:
-        return claim.Host + ": the key check's scratch file";
+        return claim.Host + kScratchFile;
       case TNewDataFile::NotCreatable:
         return claim.Host + ": cannot be created" +
                (made.Errno != 0 ? std::string(": ") + std::strerror(made.Errno) : std::string());

@@ -94,13 +94,6 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, gWriteBlocks);
 }
 
-// The buffered code page 852 bytes in UTF-8, into out (3 bytes a character at most).
-size_t EncodeUtf8Block(const unsigned char* bytes, size_t n, char* out) {
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++i) k += Cp852CharToUtf8(bytes[i], out + k);
-  return k;
-}
-
 // The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
 // in place. A character cut by the end of the block is given back to the
 // file, to be read with the next block (unless it is all the block holds:
@@ -135,7 +128,7 @@ void WriteBuffer(TTextFile& f) {
   const void* bytes = f.Buf;
   char utf8[3 * TTextFile::kBufSize];
   if (gFileEncoding == TFileEncoding::Utf8) {
-    want = EncodeUtf8Block(f.Buf, want, utf8);
+    want = Cp852ToUtf8({reinterpret_cast<const char*>(f.Buf), want}, utf8);
     bytes = utf8;
   }
   FailOnWriteResult(f, PutBlock(f.Blocks, bytes, want));

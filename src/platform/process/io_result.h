@@ -85,6 +85,12 @@ struct TSite {
 // caller's together.
 std::string RunErrorReport(int code, const char* file, unsigned line);
 std::string RunErrorReport(int code, const TSite& caller, const char* file, unsigned line);
+// The report without its CR LF, for a message that goes on after it.
+inline std::string_view WithoutLineEnd(std::string_view report) {
+  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
+    report.remove_suffix(1);
+  return report;
+}
 // The run-time error stop: the cleanup, if one is set, then the report and
 // the end of the run with the code as exit code. Allocates nothing, so it
 // also serves when memory has run out.

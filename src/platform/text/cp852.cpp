@@ -20,6 +20,12 @@ size_t CodePointToUtf8(char32_t cp, char* out) {
   return 3;
 }
 
+size_t Cp852ToUtf8(std::string_view bytes, char* out) {
+  size_t n = 0;
+  for (unsigned char b : bytes) n += Cp852CharToUtf8(b, out + n);
+  return n;
+}
+
 std::string Cp852ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

@@ -100,6 +100,9 @@ consteval TCp852Text<N> Cp852(const char (&utf8)[N]) {
 std::string Cp852ToUtf8(std::string_view bytes);
 // The UTF-8 form of one byte into out (room for 3); returns its length.
 size_t Cp852CharToUtf8(unsigned char b, char* out);
+// The UTF-8 form of bytes into out (room for 3 a byte), allocating nothing;
+// returns its length.
+size_t Cp852ToUtf8(std::string_view bytes, char* out);
 // The UTF-8 form of a code point below U+10000 into out (room for 3).
 size_t CodePointToUtf8(char32_t cp, char* out);
 
