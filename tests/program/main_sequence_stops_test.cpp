@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
+#include "platform/run/stop.h"
 #include "program/main_sequence.h"
 #include "support/child_process.h"
 #include "support/console_fixture.h"
@@ -45,12 +47,12 @@ constexpr int kQueries = 24000;
 constexpr int kTrialsOfEachKind = 8;
 constexpr long long kRecordBytes = 41;  // the key check's scratch record
 
-enum class TStopKind { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
+enum class TStopCause { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
 const char* const kKindNames[] = {"break after a write", "break at a key", "full disk",
                                   "size limit"};
 
 struct TStop {
-  TStopKind Kind;
+  TStopCause Kind;
   long long At;  // the write or key number, or the bytes of the disk or limit
   TFileEncoding Encoding;
 };
@@ -74,47 +76,48 @@ struct TBreakingConsole : TScriptedConsole {
 
 int gEndFd = -1;
 
-// The exit handler of a run: the code, the report and the screen (rows,
+// The last act of a run: the code, the report and the screen (rows,
 // attributes, cursor) on gEndFd, then the end.
-void ReportEnd(int code, std::string_view report) {
+void ReportEnd(TStopKind, int code, std::string_view report) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string text = "code " + std::to_string(code) + "\nreport " + std::string(report) + "\n";
-  for (int r = 0; r < Screen.Rows; ++r) {
-    text += RowText(Screen, r) + "|";
+  for (int r = 0; r < ::Run.Screen.Rows; ++r) {
+    text += RowText(::Run.Screen, r) + "|";
     for (int c = 0; c < TScreen::kColumns; ++c) {
-      uint8_t attr = Screen.At(r, c).Attr;
+      uint8_t attr = ::Run.Screen.At(r, c).Attr;
       text += kHex[attr >> 4];
       text += kHex[attr & 15];
     }
     text += "\n";
   }
-  text += "cursor " + std::to_string(Screen.CursorRow) + " " + std::to_string(Screen.CursorCol);
+  text += "cursor " + std::to_string(::Run.Screen.CursorRow) + " " +
+          std::to_string(::Run.Screen.CursorCol);
   WriteAll(gEndFd, text);
   _exit(code);
 }
 
 [[noreturn]] void RunStopped(const TStop& stop, TWriteBlocks blocks, int endFd) {
-  if (stop.Kind == TStopKind::SizeLimit) {
+  if (stop.Kind == TStopCause::SizeLimit) {
     rlimit r{};
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = static_cast<rlim_t>(stop.At);
     if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(98);
   }
-  SetWriteBlocks(blocks);
-  SetFileEncoding(stop.Encoding);
+  TRunStart start = DialogueStart();
+  start.WriteBlocks = blocks;
+  start.Encoding = stop.Encoding;
+  start.End = ReportEnd;
+  BeginRun(start);
   TBreakingConsole console;
   std::string answers = Answers();
   for (size_t i = 0; i < answers.size(); ++i) {
-    if (stop.Kind == TStopKind::BreakAtKey && static_cast<long long>(i) == stop.At) console.Break();
+    if (stop.Kind == TStopCause::BreakAtKey && static_cast<long long>(i) == stop.At)
+      console.Break();
     console.Type(answers.substr(i, 1));
   }
-  if (stop.Kind == TStopKind::BreakAtWrite) console.BreakAt = stop.At;
+  if (stop.Kind == TStopCause::BreakAtWrite) console.BreakAt = stop.At;
   StartConsole(&console, 25, 0x07);
-  ResetKeyboardInput();
-  ResetRunState();
-  RandomState = 0;
   gEndFd = endFd;
-  SetExitHandler(ReportEnd);
   try {
     RunMainSequence();
   } catch (...) {
@@ -160,7 +163,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
       std::string folder = RunFolder(root, static_cast<int>(t), static_cast<int>(w));
       std::string disk = folder + ".disk";
       fs::create_directory(disk);
-      bool full = stop.Kind == TStopKind::FullDisk;
+      bool full = stop.Kind == TStopCause::FullDisk;
       bool mounted = full && namespaced && MountDisk(diskKind, disk, stop.At);
       if (full && !mounted) {
         if (!noted) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
@@ -210,19 +213,18 @@ class MainSequenceStopsTest : public ConsoleTest {
     fs::path folder = Folder / (encoding == TFileEncoding::Utf8 ? "whole-utf8" : "whole");
     fs::create_directory(folder);
     fs::current_path(folder);
-    SetWriteBlocks(TWriteBlocks::Small);
-    SetFileEncoding(encoding);
+    TRunStart start = TestStart();
+    start.WriteBlocks = TWriteBlocks::Small;
+    start.Encoding = encoding;
+    BeginRun(start);
     TBreakingConsole console;
     console.Type(Answers());
     StartConsole(&console, 25, 0x07);
-    ResetKeyboardInput();
-    ResetRunState();
-    RandomState = 0;
     EXPECT_EQ(ExpectExit(RunMainSequence).Code, 0);
     TRunSizes sizes{static_cast<long long>(fs::file_size("alap.dat")),
                     static_cast<long long>(fs::file_size("kereso.dat")),
                     static_cast<long long>(fs::file_size("egyben.dat")), console.Writes};
-    StartConsole(&Keys, 25, 0x07);
+    BeginTestRun();
     fs::current_path(Folder);
     return sizes;
   }
@@ -245,19 +247,19 @@ std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2]) 
   const long long keys = static_cast<long long>(Answers().size());
   for (int kind = 0; kind < 4; ++kind) {
     for (int i = 0; i < kTrialsOfEachKind; ++i) {
-      TStop stop{static_cast<TStopKind>(kind), 0,
+      TStop stop{static_cast<TStopCause>(kind), 0,
                  random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
       const TRunSizes& s = sizes[stop.Encoding == TFileEncoding::Utf8];
       const long long scratch = kRecordBytes * kElements;
       switch (stop.Kind) {
-        case TStopKind::BreakAtWrite:
+        case TStopCause::BreakAtWrite:
           stop.At =
               1 + static_cast<long long>(random() % static_cast<unsigned long long>(s.Writes));
           break;
-        case TStopKind::BreakAtKey:
+        case TStopCause::BreakAtKey:
           stop.At = static_cast<long long>(random() % static_cast<unsigned long long>(keys));
           break;
-        case TStopKind::FullDisk:
+        case TStopCause::FullDisk:
           // What the disk holds at the end of each phase: the base file; it
           // and the scratch file; it and the query file; all three files.
           stop.At = DrawInPhase(
@@ -266,7 +268,7 @@ std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2]) 
                        {s.Base + scratch, s.Base + s.Queries},
                        {s.Base + std::max(scratch, s.Queries), s.Base + s.Queries + s.Merged}});
           break;
-        case TStopKind::SizeLimit:
+        case TStopCause::SizeLimit:
           stop.At = DrawInPhase(random, {{1, s.Base},
                                          {s.Base, scratch},
                                          {std::max(s.Base, scratch), s.Queries},
@@ -310,7 +312,7 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
     EXPECT_EQ(ReadFile(large + ".end"), ending);
     // Every stop was met: a break, or a write that came short.
     bool broken =
-        stops[t].Kind == TStopKind::BreakAtWrite || stops[t].Kind == TStopKind::BreakAtKey;
+        stops[t].Kind == TStopCause::BreakAtWrite || stops[t].Kind == TStopCause::BreakAtKey;
     EXPECT_EQ(ending.substr(0, ending.find('\n')), broken ? "code 255" : "code 101");
     for (size_t at = 0; (at = ending.find("space past the end", at)) != std::string::npos; ++at)
       EXPECT_EQ(ending.substr(ending.find(": ", at), 3), ": 0") << ending.substr(at, 60);
@@ -339,7 +341,7 @@ TEST_F(MainSequenceStopsTest, OnFullExt4DisksNoSpaceStaysReserved) {
   WholeRun(TFileEncoding::Cp852);
   std::vector<TStop> stops;
   for (long long kib = 256; kib <= 1312; kib += 32)
-    stops.push_back({TStopKind::FullDisk, kib * 1024, TFileEncoding::Cp852});
+    stops.push_back({TStopCause::FullDisk, kib * 1024, TFileEncoding::Cp852});
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::LargeReserved}, TDisk::Ext4, noteFd);
   });

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
 #include "platform/console/console.h"
 #include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
 #include "support/captured_streams.h"
@@ -44,8 +44,9 @@ class ScriptedRunTest : public PhaseTest {
     TScriptedStreams streams;
     streams.Out = captured.Out();
     streams.Err = captured.Err();
+    streams.End = ThrowingEnd;
     try {
-      result.Code = RunScripted(options, streams);
+      RunScripted(options, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
     }
@@ -57,10 +58,8 @@ class ScriptedRunTest : public PhaseTest {
   // sequence from start state seed with the answer "n" at the random-data
   // question. The files are named d_*.
   void RunDialogue(int n, int m, bool merged, uint32_t seed) {
-    StartConsole(&Keys);  // a scripted run before leaves no console
-    ResetKeyboardInput();
-    ResetRunState();
-    RandomState = seed;
+    BeginPhaseRun();  // a scripted run before leaves a run of its own
+    ::Run.RandomState = seed;
     Keys.Type(" ");  // introduction
     Keys.Type("d_alap\r" + std::to_string(n) + "\rn");
     Keys.Type("  ");  // after the base data, after the answer line
@@ -137,7 +136,7 @@ TEST_F(ScriptedRunTest, FilesAreTheDialoguesByteForByte) {
     for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove(e.path());
 
     RunDialogue(c.N, c.M, c.Merged, c.Seed);
-    bool dialogueAnswer = KeysRepeat;
+    bool dialogueAnswer = ::Run.KeysRepeat;
     TScriptedOptions o = Options(c.N, c.M);
     o.Merged = c.Merged;
     o.MergedName = "egyben";
@@ -173,7 +172,8 @@ TEST_F(ScriptedRunTest, ReportIsTheKeyCheckScreen) {
   bool answer = CheckKeyRepetition();
   ShowKeyCheckAnswer(answer);
   std::vector<std::string> screen;
-  for (int r = 1; r < Screen.Rows && !Row(r).empty(); ++r) screen.push_back(Cp852ToUtf8(Row(r)));
+  for (int r = 1; r < ::Run.Screen.Rows && !Row(r).empty(); ++r)
+    screen.push_back(Cp852ToUtf8(Row(r)));
 
   TScriptedResult run = RunScriptedCapturing(Options(20, 1));
   ASSERT_EQ(run.Code, 0) << run.Err;
@@ -267,8 +267,14 @@ TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
   size_t outSize = 0;
   streams.Out = open_memstream(&outBytes, &outSize);
   streams.Progress = true;
+  streams.End = ThrowingEnd;
   auto start = std::chrono::steady_clock::now();
-  int code = RunScripted(o, streams);
+  int code = -1;
+  try {
+    RunScripted(o, streams);
+  } catch (const TProgramExit& e) {
+    code = e.Code;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dup2(savedStderr, 2);
   close(savedStderr);
@@ -515,29 +521,45 @@ TEST_F(ScriptedRunTest, RunTimeErrorNamesTheScratchFileItHappenedTo) {
   EXPECT_FALSE(fs::exists(kWorkFileName));
 }
 
-// A scripted run shows no screen: it writes nothing to the console, lays no
-// cell, and leaves the console it found in place.
+// A scripted run shows no screen: from its first step to its end it writes
+// nothing to the console (one is put in its place as the first step begins)
+// and lays no cell.
 TEST_F(ScriptedRunTest, BuildsNoScreen) {
   struct TWatchedConsole : TConsoleBackend {
     int Writes = 0;
+    uint64_t Generation = 0;
     int ReadKey(const TScreen&) override {
       ADD_FAILURE() << "a key was read";
       return 13;
     }
     void Written(std::string_view, int) override { ++Writes; }
     void ScreenChanged(const TScreen&) override { ++Writes; }
-  } console;
-  StartConsole(&console);
-  const uint64_t generation = Screen.Generation;
+  };
+  static TWatchedConsole console;
   TScriptedOptions o = Options(1000, 100);
   o.Merged = true;
   o.MergedName = "egyben";
-  TScriptedResult run = RunScriptedCapturing(o);
-  ASSERT_EQ(run.Code, 0) << run.Err;
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = captured.Out();
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  streams.Follower.StepBegun = [](void*, const char* step) {
+    if (step != nullptr && std::string(step) == "base data") {
+      StartConsole(&console);
+      console.Generation = ::Run.Screen.Generation;
+    } else if (step == nullptr) {
+      EXPECT_EQ(::Run.Screen.Generation, console.Generation);
+      ConWrite("x");
+      EXPECT_EQ(console.Writes, 2) << "the console put in place is still the one in use";
+      console.Writes = 0;
+    }
+  };
+  TProgramExit end = ExpectExit([&] { RunScripted(o, streams); });
+  std::string out, err;
+  captured.Finish(out, err);
+  ASSERT_EQ(end.Code, 0) << err;
   EXPECT_EQ(console.Writes, 0);
-  EXPECT_EQ(Screen.Generation, generation);
-  ConWrite("x");
-  EXPECT_EQ(console.Writes, 2) << "the console found is still the one in use";
 }
 
 // The answers file of seeded runs against a count over the files by brute
