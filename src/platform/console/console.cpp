@@ -14,7 +14,8 @@ struct TNoBackend : TConsoleBackend {
 TNoBackend gNoBackend;
 
 TConsoleBackend& Backend() {
-  return Run.Backend != nullptr ? *Run.Backend : gNoBackend;
+  if (Run.Backend != nullptr) return *Run.Backend;
+  return gNoBackend;
 }
 
 void WriteItem(const char* bytes, size_t n, int width) {
