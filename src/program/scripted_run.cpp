@@ -194,6 +194,7 @@ TRunStart ScriptedStart(const TScriptedOptions& options, const TScriptedStreams&
   start.ProgressLine = streams.Progress;
   start.Out = streams.Out;
   start.Signals = TSignalEnding::Command;
+  start.Monotonic = streams.Monotonic;
   return start;
 }
 

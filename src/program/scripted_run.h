@@ -18,6 +18,7 @@ struct TScriptedStreams {
   FILE* Err = stderr;     // messages and the "seed: S" line
   bool Progress = false;  // a progress line on standard error (a terminal)
   TRunFollower Follower;  // a benchmark or a page following the run
+  TMonotonicClock Monotonic = HostMonotonicNanoseconds;  // what the progress rates are read by
   TStopEnd End = EndProcess;
 };
 

@@ -45,6 +45,23 @@ TEST_F(MergeTest, MergedFileIsBaseThenQueries) {
   EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Closed);
 }
 
+// Lines are copied as texts of up to 255 bytes each, whatever the files hold
+// (a hand-made base file with lines longer than any field): a longer line
+// keeps its first 255 bytes.
+TEST_F(MergeTest, LinesUpTo255BytesAreCopiedWholeLongerOnesCut) {
+  std::string base, merged;
+  for (size_t length : {0, 1, 40, 41, 100, 254, 255, 256, 300}) {
+    std::string line;
+    for (size_t k = 0; k < length; ++k) line += static_cast<char>('a' + (k + length) % 26);
+    base += line + "\r\n";
+    merged += line.substr(0, 255) + "\r\n";
+  }
+  WriteFileBytes("alap.dat", base);
+  Keys.Type("iegyben\r");
+  MergeFiles();
+  EXPECT_EQ(ReadFile("egyben.dat"), merged + ReadFile("kereso.dat"));
+}
+
 // A termination signal that has come ends the merge at the first pass of
 // its copy: the merged file is created and stays empty.
 TEST_F(MergeTest, TerminationEndsTheCopyAtItsNextPass) {

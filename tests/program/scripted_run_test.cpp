@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -249,6 +251,39 @@ TEST_F(ScriptedRunTest, ClockSeedRepeatsWithSeed) {
   EXPECT_EQ(ReadFile("alap2.dat"), ReadFile("alap.dat"));
   EXPECT_EQ(ReadFile("kereso2.dat"), ReadFile("kereso.dat"));
   EXPECT_EQ(ReadFile("egyben2.dat"), ReadFile("egyben.dat"));
+}
+
+// The progress a follower gets, under a clock that moves 100 ms each time it
+// is read: each step's count and rate as its work begins, then after every
+// 1024 units of work once 100 ms have passed since the last line (the key
+// check counts each element twice, as it is written and as it is counted).
+TEST_F(ScriptedRunTest, ProgressCountsAndRatesUnderAKnownClock) {
+  static int64_t reads;
+  static std::vector<std::string> lines;
+  reads = 0;
+  lines.clear();
+  TScriptedStreams streams;
+  TCapturedStreams captured;
+  streams.Out = captured.Out();
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  streams.Monotonic = [] { return ++reads * 100'000'000; };
+  streams.Follower.Progress = [](void*, const char* line) { lines.emplace_back(line); };
+  TScriptedOptions o = Options(5000, 10);
+  o.Quiet = true;
+  TProgramExit end = ExpectExit([&] { RunScripted(o, streams); });
+  std::string out, err;
+  captured.Finish(out, err);
+  ASSERT_EQ(end.Code, 0) << err;
+  const std::vector<std::string> kFirst = {
+      "base data: 0/5000 elements, 0/s",       "base data: 1024/5000 elements, 3413/s",
+      "base data: 2048/5000 elements, 4096/s", "base data: 3072/5000 elements, 4389/s",
+      "base data: 4096/5000 elements, 4551/s", "key check: 0/5000 elements, 0/s",
+      "key check: 512/5000 elements, 1707/s",
+  };
+  ASSERT_GE(lines.size(), kFirst.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kFirst.size()), kFirst);
+  EXPECT_EQ(lines.back(), "queries: 0/10 keys, 0/s");
 }
 
 // The progress line (standard error is a terminal): each phase drawn over
@@ -519,6 +554,62 @@ TEST_F(ScriptedRunTest, RunTimeErrorNamesTheScratchFileItHappenedTo) {
   EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
   EXPECT_FALSE(fs::exists("kereso.dat"));
   EXPECT_FALSE(fs::exists(kWorkFileName));
+}
+
+// Sets or clears a folder's append-only flag: files can be made in it, but
+// none removed. False where the file system or the rights do not allow it.
+bool SetAppendOnly(const char* folder, bool on) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (set) {
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return set;
+}
+
+// The key check fails after its listing (its scratch file cannot be removed,
+// in a folder that takes files but lets none go): the report so far reaches
+// its stream, whole, before the run ends; a process ending there leaves
+// just that on its descriptor.
+TEST_F(ScriptedRunTest, TheReportSoFarIsWrittenWhenTheKeyCheckFailsAfterIt) {
+  fs::create_directory("plain");
+  fs::current_path("plain");
+  TScriptedResult plain = RunScriptedCapturing(Options(20, 1));
+  fs::current_path(Folder);
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  std::string listing = plain.Out.substr(0, plain.Out.rfind('\n', plain.Out.size() - 2) + 1);
+  ASSERT_GT(listing.size(), 100u);
+
+  fs::create_directory("kept");
+  fs::current_path("kept");
+  if (!SetAppendOnly(".", true)) {
+    fs::current_path(Folder);
+    GTEST_SKIP() << "no append-only folder here (it takes CAP_LINUX_IMMUTABLE)";
+  }
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  std::setvbuf(out, nullptr, _IOFBF, 1 << 16);  // the whole report would wait in the buffer
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = out;
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  TProgramExit end = ExpectExit([&] { RunScripted(Options(20, 1), streams); });
+  lseek(fileno(out), 0, SEEK_SET);
+  std::string written = ReadAll(fileno(out));  // not through the stream: what is on its file
+  SetAppendOnly(".", false);
+  fs::current_path(Folder);
+  std::fclose(out);
+  std::string unused, err;
+  captured.Finish(unused, err);
+  EXPECT_EQ(end.Code, kErrAccessDenied) << err;
+  EXPECT_NE(err.find("tablagen: _munka_.dat: removing: Runtime error 005 at "), std::string::npos)
+      << err;
+  EXPECT_EQ(written, listing);
 }
 
 // A scripted run shows no screen: from its first step to its end it writes
