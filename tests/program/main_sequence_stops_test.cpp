@@ -131,24 +131,6 @@ std::string RunFolder(const fs::path& root, int trial, int writer) {
   return (root / ("run-" + std::to_string(trial) + "-" + std::to_string(writer))).string();
 }
 
-enum class TDisk { Tmpfs, Ext4 };
-
-// Mounts a fresh, empty disk of the given size on folder; false when none
-// can be had here.
-bool MountDisk(TDisk disk, const std::string& folder, long long bytes) {
-  if (disk == TDisk::Tmpfs)
-    return mount("tablagen", folder.c_str(), "tmpfs", 0,
-                 ("size=" + std::to_string(bytes)).c_str()) == 0;
-  std::string image = folder + ".img";
-  if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
-  std::ofstream(image, std::ios::binary).close();
-  if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return false;
-  std::string mkfs = "PATH=$PATH:/usr/sbin:/sbin mkfs.ext4 -q -F -b 4096 -O ^has_journal " + image +
-                     " >/dev/null 2>&1";
-  std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
-  return std::system(mkfs.c_str()) == 0 && std::system(mountLoop.c_str()) == 0;
-}
-
 // Runs every stop with each writer; what each run leaves goes to root:
 // its files to its run folder, how it ended to the folder's ".end" file. A
 // full-disk stop runs on a fresh disk of the kind given, or not at all where
@@ -164,7 +146,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
       std::string disk = folder + ".disk";
       fs::create_directory(disk);
       bool full = stop.Kind == TStopCause::FullDisk;
-      bool mounted = full && namespaced && MountDisk(diskKind, disk, stop.At);
+      bool mounted = full && namespaced && MountSmallDisk(diskKind, disk, stop.At);
       if (full && !mounted) {
         if (!noted) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
         noted = true;

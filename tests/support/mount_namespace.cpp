@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -40,4 +42,18 @@ std::string EnterPrivateMountNamespace(bool* throughUserNamespace) {
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Failure("making the mounts private is refused");
   return {};
+}
+
+bool MountSmallDisk(TDisk disk, const std::string& folder, long long bytes) {
+  if (disk == TDisk::Tmpfs)
+    return mount("tablagen", folder.c_str(), "tmpfs", 0,
+                 ("size=" + std::to_string(bytes)).c_str()) == 0;
+  std::string image = folder + ".img";
+  if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
+  std::ofstream(image, std::ios::binary).close();
+  if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return false;
+  std::string mkfs = "PATH=$PATH:/usr/sbin:/sbin mkfs.ext4 -q -F -b 4096 -O ^has_journal " + image +
+                     " >/dev/null 2>&1";
+  std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
+  return std::system(mkfs.c_str()) == 0 && std::system(mountLoop.c_str()) == 0;
 }

@@ -10,3 +10,10 @@
 // back: throughUserNamespace says which. Returns an empty text, or why it
 // cannot.
 std::string EnterPrivateMountNamespace(bool* throughUserNamespace = nullptr);
+
+// The kinds of small disk a test mounts (in its private mount namespace).
+enum class TDisk { Tmpfs, Ext4 };
+// Mounts a fresh, empty disk of the given size on folder: a tmpfs, or an
+// ext4 image (folder + ".img", no journal, 4 KiB blocks) on a loop device;
+// false when none can be had here.
+bool MountSmallDisk(TDisk disk, const std::string& folder, long long bytes);
