@@ -33,9 +33,11 @@ int MakeScratchFile() {
   AssignRecord(work, kWorkFileName);
   HoldStopSignals();  // a stop removes the file from the moment it is made
   RewriteRecord(work, kRecordSize);
-  CheckIO();
-  int place = AddFileRemoval(TGiveBackKind::ScratchFile, HostName(work.Name), work.Identity);
+  int place = InOutRes == 0
+                  ? AddFileRemoval(TGiveBackKind::ScratchFile, HostName(work.Name), work.Identity)
+                  : -1;
   LetStopSignalsIn();
+  CheckIO();
   return place;
 }
 

@@ -14,12 +14,16 @@ volatile std::sig_atomic_t StopRequests = 0;
 
 namespace {
 
-// The catch in place: read by the handlers.
-TSignalCatch gCatch;
-// What each signal had before CatchRunSignals replaced it, to put back.
-struct sigaction gBefore[NSIG];
-bool gReplaced[NSIG];
-sigset_t gBeforeHold;
+// How the process handles signals, the platform's own: the catch in place
+// (read by the handlers), what each signal had before it was replaced (to
+// put back), and the mask before HoldStopSignals.
+struct TSignalHandling {
+  TSignalCatch Catch;
+  struct sigaction Before[NSIG];
+  bool Replaced[NSIG];
+  sigset_t BeforeHold;
+};
+TSignalHandling gHandling;
 
 // ---- The handlers (async-signal-safe) ----
 
@@ -38,7 +42,7 @@ void OnContinue(int) {
 
 // The short path, then the end by the same signal.
 void OnFatal(int sig) {
-  if (gCatch.Fatal != nullptr) gCatch.Fatal(sig);
+  if (gHandling.Catch.Fatal != nullptr) gHandling.Catch.Fatal(sig);
   EndBySignal(sig);
 }
 
@@ -46,8 +50,8 @@ void OnFatal(int sig) {
 // hang-up; from any other write it ends the process like the other fatal
 // signals.
 void OnBrokenPipe(int sig) {
-  pollfd p{gCatch.TerminalFd, POLLOUT, 0};
-  if (gCatch.TerminalFd >= 0 && poll(&p, 1, 0) == 1 &&
+  pollfd p{gHandling.Catch.TerminalFd, POLLOUT, 0};
+  if (gHandling.Catch.TerminalFd >= 0 && poll(&p, 1, 0) == 1 &&
       (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
     TerminalWriteBroken = 1;
     NoteTermination(SIGHUP);
@@ -82,8 +86,8 @@ void Handle(int sig, void (*handler)(int), int flags) {
   sa.sa_flags = flags;
   struct sigaction before {};
   if (sigaction(sig, &sa, &before) != 0) return;
-  if (!gReplaced[sig]) gBefore[sig] = before;
-  gReplaced[sig] = true;
+  if (!gHandling.Replaced[sig]) gHandling.Before[sig] = before;
+  gHandling.Replaced[sig] = true;
 }
 
 constexpr int kFatalFlags = SA_RESETHAND | SA_NODEFER;
@@ -135,7 +139,7 @@ void NoteTermination(int sig) {
 }
 
 void CatchRunSignals(const TSignalCatch& how) {
-  gCatch = how;
+  gHandling.Catch = how;
   if (how.Ending == TSignalEnding::Dialogue)
     CatchDialogueSignals();
   else
@@ -144,11 +148,11 @@ void CatchRunSignals(const TSignalCatch& how) {
 
 void ReleaseRunSignals() {
   for (int sig = 1; sig < NSIG; ++sig) {
-    if (!gReplaced[sig]) continue;
-    sigaction(sig, &gBefore[sig], nullptr);
-    gReplaced[sig] = false;
+    if (!gHandling.Replaced[sig]) continue;
+    sigaction(sig, &gHandling.Before[sig], nullptr);
+    gHandling.Replaced[sig] = false;
   }
-  gCatch = {};
+  gHandling.Catch = {};
 }
 
 void HoldStopSignals() {
@@ -158,11 +162,11 @@ void HoldStopSignals() {
   sigaddset(&held, SIGPIPE);
   for (int sig : kRequestSignals) sigaddset(&held, sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&held, sig);
-  sigprocmask(SIG_BLOCK, &held, &gBeforeHold);
+  sigprocmask(SIG_BLOCK, &held, &gHandling.BeforeHold);
 }
 
 void LetStopSignalsIn() {
-  sigprocmask(SIG_SETMASK, &gBeforeHold, nullptr);
+  sigprocmask(SIG_SETMASK, &gHandling.BeforeHold, nullptr);
 }
 
 void IgnoreFileSizeSignal() {

@@ -95,6 +95,8 @@ struct TTerminal {
   int PushedInput = 0;
   // The bytes of a character that has begun to arrive.
   TCharacterBytes CharacterBytes;
+  // Where tputs hands the terminal's strings while they are collected.
+  std::string* Collected = nullptr;
 };
 TTerminal gTerminal;
 
@@ -433,9 +435,8 @@ void DefineSequence(const char* sequence, int code) {
 }
 
 // The terminal's strings collected by tputs (its padding applied).
-std::string* gCollected = nullptr;
 int CollectByte(int c) {
-  gCollected->push_back(static_cast<char>(c));
+  gTerminal.Collected->push_back(static_cast<char>(c));
   return c;
 }
 
@@ -444,10 +445,10 @@ int CollectByte(int c) {
 // keypad's normal modes.
 void PrepareRestoreBytes() {
   std::string bytes;
-  gCollected = &bytes;
+  gTerminal.Collected = &bytes;
   for (const char* capability : {"op", "sgr0", "cnorm", "rmkx"})
     if (const char* s = TerminalString(capability)) tputs(s, 1, CollectByte);
-  gCollected = nullptr;
+  gTerminal.Collected = nullptr;
   SetRestoreBytes(bytes);
 }
 
