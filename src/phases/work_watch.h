@@ -1,7 +1,7 @@
 // How the phases tell the run's watch (platform/run/work_watch.h) about
 // their work: one inline call an event; an event nobody watches costs a
-// load and a branch. The run keeps what was planned and done so far
-// (Run.Progress), for the watch to read.
+// load and a branch. The run keeps what was planned (Run.Progress), for the
+// watch to read.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,6 @@ inline void WatchItemWritten(TItemPart part, const String40& text) {
 
 // After each unit of work, with the units done so far in this phase's work.
 inline void ReportAdvance(int64_t done) {
-  Run.Progress.Done = done;
   if (Run.Watch.Advanced != nullptr) Run.Watch.Advanced(Run.Watch.Context, done);
 }
 

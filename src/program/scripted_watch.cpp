@@ -65,8 +65,9 @@ void OnPlanned(void*, TWorkUnit, int64_t) {
 }
 
 // Cheap per call: the clock looked at now and then.
-void OnAdvanced(void*, int64_t) {
+void OnAdvanced(void*, int64_t done) {
   TWorkProgress& p = Run.Progress;
+  p.Done = done;
   if (--p.Countdown > 0) return;
   p.Countdown = kAdvancesPerClockLook;
   if (Run.Monotonic() - p.ShownNs >= kRedrawEveryNs) DrawProgress();

@@ -37,6 +37,7 @@
 #include "platform/process/signals.h"
 #include "platform/run/run.h"
 #include "platform/terminal/terminal.h"
+#include "program/command_line.h"
 #include "program/main_sequence.h"
 #include "program/messages.h"
 #include "program/scripted_run.h"
@@ -202,13 +203,10 @@ TWorkWatch Counting(const TWorkWatch& inner) {
 }
 
 [[noreturn]] void RunScriptedRow() {
-  TScriptedOptions o;
-  o.BaseName = "alap";
-  o.ElementCount = kElements;
-  o.QueryName = "kereso";
-  o.QueryCount = kQueries;
-  o.Merged = true;
-  o.MergedName = "egyben";
+  TCommandLine command =
+      ParseCommandLine({"--base", "alap", "--elements", std::to_string(kElements), "--queries",
+                        "kereso", "--query-count", std::to_string(kQueries), "--merged", "egyben"});
+  const TScriptedOptions& o = command.Options;
   TScriptedStreams streams;
   streams.Out = std::fopen("../report.txt", "w");
   streams.Progress = StandardErrorIsTerminal();

@@ -253,6 +253,28 @@ TEST_F(ScriptedRunTest, ClockSeedRepeatsWithSeed) {
   EXPECT_EQ(ReadFile("egyben2.dat"), ReadFile("egyben.dat"));
 }
 
+// The seed of --clock is what repeats the run: a seed line the error stream
+// cannot take (a full disk) makes the run end with 101 once its work is
+// done, the files whole.
+TEST_F(ScriptedRunTest, ASeedLineNotWrittenIsAFailedWrite) {
+  TScriptedOptions clock = Options(20, 3);
+  clock.Clock = true;
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = captured.Out();
+  streams.Err = std::fopen("/dev/full", "w");
+  ASSERT_NE(streams.Err, nullptr);
+  streams.End = ThrowingEnd;
+  TProgramExit end = ExpectExit([&] { RunScripted(clock, streams); });
+  std::fclose(streams.Err);
+  std::string out, err;
+  captured.Finish(out, err);
+  EXPECT_EQ(end.Code, kErrDiskWrite);
+  EXPECT_EQ(Lines("alap.dat").size(), 61u);
+  EXPECT_EQ(Lines("kereso.dat").size(), 4u);
+  EXPECT_NE(out.find("Van-e"), std::string::npos) << "the report is whole";
+}
+
 // The progress a follower gets, under a clock that moves 100 ms each time it
 // is read: each step's count and rate as its work begins, then after every
 // 1024 units of work once 100 ms have passed since the last line (the key

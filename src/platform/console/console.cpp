@@ -7,15 +7,15 @@
 
 namespace {
 
-// Used until a backend is started: every key is Enter.
+// The backend of a console started with none: every key is Enter.
 struct TNoBackend : TConsoleBackend {
   int ReadKey(const TScreen&) override { return 13; }
 };
 TNoBackend gNoBackend;
 
+// The console's backend; only a started console is written to or read.
 TConsoleBackend& Backend() {
-  if (Run.Backend != nullptr) return *Run.Backend;
-  return gNoBackend;
+  return *Run.Backend;
 }
 
 void WriteItem(const char* bytes, size_t n, int width) {
@@ -34,7 +34,7 @@ void WriteItem(const char* bytes, size_t n, int width) {
 }  // namespace
 
 void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute) {
-  Run.Backend = backend;
+  Run.Backend = backend != nullptr ? backend : &gNoBackend;
   Run.StartupAttribute = startupAttribute & 0x7F;
   Run.TextAttribute = Run.StartupAttribute;
   Run.PendingScanCode = 0;

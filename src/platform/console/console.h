@@ -39,7 +39,8 @@ struct TConsoleBackend {
 
 // Starts the console on a backend: a screen of the given height, all blank in
 // the start-up attribute (blink bit cleared), which becomes TextAttribute.
-// Null: no backend, every key is Enter.
+// Null: no backend, every key is Enter. The console is written to and read
+// only once started.
 void StartConsole(TConsoleBackend* backend, int rows = kStandardRows,
                   uint8_t startupAttribute = kStandardAttribute);
 

@@ -106,7 +106,7 @@ struct TRun {
   uint8_t TextAttribute = 0x07;        // the attribute of text written from now on
   uint8_t StartupAttribute = 0x07;     // the attribute found at start
   uint8_t PendingScanCode = 0;         // 0, or the scan code of the last extended key
-  TConsoleBackend* Backend = nullptr;  // what the screen is shown on; none: every key is Enter
+  TConsoleBackend* Backend = nullptr;  // what the screen is shown on, from StartConsole on
   // ---- The watch ----
   TWorkWatch Watch;            // how the phases' work is watched
   TWorkProgress Progress;      // the progress of the step under way (a scripted run's)

@@ -45,7 +45,7 @@ struct TWorkProgress {
   const char* Step = nullptr;  // the step's name, shown first; none: nothing to show
   TWorkUnit Unit = TWorkUnit::Elements;
   int64_t Total = 0;      // in Unit
-  int64_t Done = 0;       // in Unit
+  int64_t Done = 0;       // in Unit, as the progress display last heard
   int64_t StartedNs = 0;  // when the step began, by the run's monotonic clock
   int64_t ShownNs = 0;    // when it was last shown
   int Countdown = 0;      // advances until the clock is looked at again
