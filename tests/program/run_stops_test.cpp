@@ -4,7 +4,8 @@
 // child process of its own on a terminal of its own (a pty), the dialogue
 // on the real terminal adapter. A row's stop comes at a statement of the
 // work drawn from a seed: the break key, a failed write, or a signal raised
-// right after that unit of work. Each row checks the exit, each data file
+// right after that unit of work (the crash is SIGABRT, a fault no sanitizer
+// takes for itself). Each row checks the exit, each data file
 // against the bytes the 128-byte writer would have (all of them when the
 // stop writes out the held blocks, those on the disk when it may not), that
 // no file keeps space reserved past its end, the scratch file, the progress
@@ -88,7 +89,7 @@ const TRow kRows[] = {
      THeld::WrittenOut, true},
     {"dialogue, SIGHUP", TFront::Dialogue, TCause::Signal, SIGHUP, 128 + SIGHUP, 0,
      THeld::WrittenOut, true},
-    {"dialogue, crash (SIGSEGV)", TFront::Dialogue, TCause::Signal, SIGSEGV, -1, SIGSEGV,
+    {"dialogue, crash (SIGABRT)", TFront::Dialogue, TCause::Signal, SIGABRT, -1, SIGABRT,
      THeld::OnDisk, true},
     {"dialogue, failed start", TFront::Dialogue, TCause::NoTerminal, 0, 1, 0, THeld::OnDisk, false},
     {"scripted, normal end", TFront::Scripted, TCause::None, 0, 0, 0, THeld::WrittenOut, false},
@@ -100,7 +101,7 @@ const TRow kRows[] = {
      false},
     {"scripted, SIGHUP", TFront::Scripted, TCause::Signal, SIGHUP, -1, SIGHUP, THeld::OnDisk,
      false},
-    {"scripted, crash (SIGSEGV)", TFront::Scripted, TCause::Signal, SIGSEGV, -1, SIGSEGV,
+    {"scripted, crash (SIGABRT)", TFront::Scripted, TCause::Signal, SIGABRT, -1, SIGABRT,
      THeld::OnDisk, false},
     {"scripted, refusal", TFront::Scripted, TCause::Refusal, 0, 1, 0, THeld::OnDisk, false},
 };
