@@ -6,6 +6,7 @@
 #include "phases/answers.h"
 #include "platform/files/text_file.h"
 #include "platform/process/report_output.h"
+#include "platform/process/user_text.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "program/messages.h"
@@ -21,8 +22,8 @@ int TellAnswersOfStop(TStopKind kind, int code, std::string_view report) {
   if (kind != TStopKind::RunTimeError || file == nullptr ||
       IOFailure.Operation == TIOOperation::Allocating)
     return TellCommandStop(kind, code, report);
-  std::string reason =
-      IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(WithoutLineEnd(report));
+  std::string reason = IOFailure.HostError != 0 ? HostErrorText(IOFailure.HostError)
+                                                : std::string(WithoutLineEnd(report));
   TellUser(Run.Err, "%s: cannot be read: %s", HostFileName(*file).c_str(), reason.c_str());
   return kExitUnreadableFile;
 }
@@ -37,14 +38,16 @@ void WarnOfLoneLineFeeds(const TTextFile& file) {
 
 // The answers in UTF-8, "\n" after each line; false when a write failed.
 bool PrintAnswers(const TAnswers& answers, FILE* out) {
-  std::fprintf(out, "%zu\n", answers.Queries.size());
+  char count[24];
+  int digits = std::snprintf(count, sizeof count, "%zu\n", answers.Queries.size());
+  if (!PutText(out, std::string_view(count, static_cast<size_t>(digits)))) return false;
   char utf8[3 * kAnswerLineMax + 1];
   for (size_t q = 0; q < answers.Queries.size(); ++q) {
     char line[kAnswerLineMax];
     size_t length = AnswerLine(answers, q, line);
     size_t n = Cp852ToUtf8({line, length}, utf8);
     utf8[n++] = '\n';
-    if (std::fwrite(utf8, 1, n, out) != n) return false;
+    if (!PutText(out, std::string_view(utf8, n))) return false;
   }
   return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
 }

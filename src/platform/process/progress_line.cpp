@@ -1,14 +1,8 @@
 #include "platform/process/progress_line.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "platform/process/report_output.h"
-
-bool StandardErrorIsTerminal() {
-  return isatty(STDERR_FILENO) == 1;
-}
 
 void ShowProgressLine(TProgressLine& line, std::string_view text) {
   if (text.size() > TProgressLine::kMax) text = text.substr(0, TProgressLine::kMax);
@@ -26,13 +20,13 @@ void ShowProgressLine(TProgressLine& line, std::string_view text) {
   std::memset(line.Clear + 1, ' ', text.size());
   line.Clear[text.size() + 1] = '\r';
   line.Shown = text.size();
-  WriteAll(STDERR_FILENO, std::string_view(drawn, n));
+  WriteAll(kStandardError, std::string_view(drawn, n));
 }
 
 void ClearProgressLine(TProgressLine& line) {
   size_t shown = line.Shown;
   if (shown == 0) return;
   line.Shown = 0;
-  ssize_t written = write(STDERR_FILENO, line.Clear, shown + 2);
-  (void)written;  // the line stays drawn: nothing more can be done at a stop
+  // The line stays drawn when the write fails: nothing more can be done at a stop.
+  WriteOnce(kStandardError, std::string_view(line.Clear, shown + 2));
 }

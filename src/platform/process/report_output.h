@@ -16,6 +16,12 @@ void WriteReport(std::string_view report);
 void NoteStandardOutputClosedAtStart();
 bool StandardOutputClosedAtStart();
 
+// The descriptors of the standard streams.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
 // True when all of text was written to fd. A write that a signal interrupted
 // is retried, unless a break or a request to end came meanwhile.
 bool WriteAll(int fd, std::string_view text);
+// One write of text to fd, true when it took all of it; async-signal-safe.
+bool WriteOnce(int fd, std::string_view text);
