@@ -324,15 +324,20 @@ end() {
   if [ "$dialogue_failed" -eq 0 ]; then pass "dialogue $dialogue_name"; else fail "dialogue $dialogue_name" "$details"; fi
 }
 
-# The answers of a whole run with the fixed start, as far as the merged
-# file's name, each screen compared.
-whole_run() {
+# The introduction, the base file's name alap, up to the count prompt.
+to_the_count() {
   screen "TElem"
   keys Space
   screen "Adat file neve"
   text alap
   keys Enter
   screen "Elemszám:"
+}
+
+# The answers of a whole run with the fixed start, as far as the merged
+# file's name, each screen compared.
+whole_run() {
+  to_the_count
   text 12
   keys Enter
   screen "(I/.)"
@@ -394,12 +399,7 @@ fi
 
 if want not-a-number; then
   begin not-a-number
-  screen "TElem"
-  keys Space
-  screen "Adat file neve"
-  text alap
-  keys Enter
-  screen "Elemszám:"
+  to_the_count
   text 12abc
   keys Enter
   end 106
@@ -407,12 +407,7 @@ fi
 
 if want break-at-a-prompt; then
   begin break-at-a-prompt
-  screen "TElem"
-  keys Space
-  screen "Adat file neve"
-  text alap
-  keys Enter
-  screen "Elemszám:"
+  to_the_count
   text 3
   keys C-c
   end 255
@@ -430,12 +425,7 @@ fi
 if want fully-random; then
   # Seeded from the clock: the data differ, the layout does not.
   begin fully-random
-  screen "TElem"
-  keys Space
-  screen "Adat file neve"
-  text alap
-  keys Enter
-  screen "Elemszám:"
+  to_the_count
   text 30
   keys Enter
   screen "(I/.)"
@@ -509,12 +499,7 @@ if want full-disk; then
     # shellcheck disable=SC2016  # $PWD is the script's, in the namespace
     setup='mount -t tmpfs -o size=256k tablagen-full . && cd "$PWD" || exit 1'
     begin full-disk
-    screen "TElem"
-    keys Space
-    screen "Adat file neve"
-    text alap
-    keys Enter
-    screen "Elemszám:"
+    to_the_count
     text 8000
     keys Enter
     screen "(I/.)"

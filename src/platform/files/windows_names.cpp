@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/files/file_names.h"
+
 namespace {
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
