@@ -139,6 +139,27 @@ if want scripted; then
   done <"$root/tests/windows/scripted_runs.txt"
 fi
 
+if want refused-device-name; then
+  # Names only Windows refuses: a device's, in any letter case and with an
+  # extension, and one with a character Windows does not take. The run
+  # refuses them before anything is made, as the Linux edition refuses a
+  # name it cannot create.
+  out=$work/refused-device-name.details
+  : >"$out"
+  for name in nul CON.x 'a<b'; do
+    mkdir -p "$work/refused-device-name"
+    (cd "$work/refused-device-name" && wine "$windows" --base "$name" --elements 10 \
+      --queries kereso --query-count 10 </dev/null >/dev/null 2>"../refused.err"
+      echo $? >"../refused.code")
+    [ "$(cat "$work/refused.code")" = 1 ] ||
+      echo "$name: exit code $(cat "$work/refused.code"), not 1" >>"$out"
+    grep -qxF "tablagen: $name.dat: no file can be created under this name" "$work/refused.err" ||
+      { echo "$name: the message is"; cat "$work/refused.err"; } >>"$out"
+    [ -z "$(ls -A "$work/refused-device-name")" ] || echo "$name: files were made" >>"$out"
+  done
+  if [ -s "$out" ]; then fail "scripted refused-device-name" "$out"; else pass "scripted refused-device-name"; fi
+fi
+
 if want broken-pipe; then
   # A reader of the report that goes away: the end of a broken pipe (141),
   # the data files whose phase had not begun removed.
@@ -334,9 +355,9 @@ to_the_count() {
   screen "Elemszám:"
 }
 
-# The answers of a whole run with the fixed start, as far as the merged
-# file's name, each screen compared.
-whole_run() {
+# The answers of a whole run with the fixed start as far as the merge
+# question, each screen compared; then "I" and the merged file's name.
+whole_run_to_the_merge() {
   to_the_count
   text 12
   keys Enter
@@ -355,6 +376,9 @@ whole_run() {
   screen "Lekérdezés-szám:"
   keys Space
   screen "Egyesítsük"
+}
+whole_run() {
+  whole_run_to_the_merge
   text I
   screen "Adat file neve"
   text egyben
@@ -395,6 +419,24 @@ if want refused-names; then
   screen "Elemszám:"
   keys C-c
   end 255
+fi
+
+if want extended-keys; then
+  # Keys that arrive as key records: at the merge question PgUp, whose scan
+  # code 73 is the code of "I", asks again and then answers yes; Home and End
+  # (as tmux sends them in the VT100 form) are keys of the line editor that
+  # it ignores.
+  begin extended-keys
+  whole_run_to_the_merge
+  keys PPage
+  screen "Adat file neve (*.dat):"
+  text egy
+  keys -l $'\e[H'
+  keys -l $'\e[F'
+  keys F5 Left
+  text ben
+  keys Enter
+  end 0
 fi
 
 if want not-a-number; then
