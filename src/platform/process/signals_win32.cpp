@@ -26,26 +26,31 @@ constexpr int kHangUp = 1;              // SIGHUP
 constexpr int kInterrupt = 2;           // SIGINT
 constexpr int kSegmentationFault = 11;  // SIGSEGV, for a crash
 
-TSignalCatch gCatch;
-std::atomic<bool> gCaught{false};
+// How the process takes the events, the platform's own: the catch in place
+// (read by the handlers) and whether the handlers are installed.
+struct TSignalHandling {
+  TSignalCatch Catch;
+  std::atomic<bool> Caught{false};
+};
+TSignalHandling gHandling;
 
 BOOL WINAPI OnControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      if (gCatch.Ending == TSignalEnding::Dialogue) {
+      if (gHandling.Catch.Ending == TSignalEnding::Dialogue) {
         BreakPressed = 1;
         StopRequests = StopRequests + 1;
       } else {
         NoteTermination(kInterrupt);
       }
-      if (gCatch.Woken != nullptr) gCatch.Woken();
+      if (gHandling.Catch.Woken != nullptr) gHandling.Catch.Woken();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       NoteTermination(kHangUp);
-      if (gCatch.Woken != nullptr) gCatch.Woken();
+      if (gHandling.Catch.Woken != nullptr) gHandling.Catch.Woken();
       Sleep(INFINITE);
       return TRUE;
     default:
@@ -54,7 +59,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
-  if (gCatch.Fatal != nullptr) gCatch.Fatal(kSegmentationFault);
+  if (gHandling.Catch.Fatal != nullptr) gHandling.Catch.Fatal(kSegmentationFault);
   return EXCEPTION_CONTINUE_SEARCH;  // the process ends by the exception itself
 }
 
@@ -72,19 +77,19 @@ void EndBySignal(int sig) {
 // group, or with the console's processing off) stays off: the system then
 // calls no handler for it.
 void CatchRunSignals(const TSignalCatch& how) {
-  gCatch = how;
-  if (!gCaught.exchange(true)) {
+  gHandling.Catch = how;
+  if (!gHandling.Caught.exchange(true)) {
     SetConsoleCtrlHandler(OnControlEvent, TRUE);
     SetUnhandledExceptionFilter(OnCrash);
   }
 }
 
 void ReleaseRunSignals() {
-  if (gCaught.exchange(false)) {
+  if (gHandling.Caught.exchange(false)) {
     SetConsoleCtrlHandler(OnControlEvent, FALSE);
     SetUnhandledExceptionFilter(nullptr);
   }
-  gCatch = {};
+  gHandling.Catch = {};
 }
 
 // A control event only records what came: nothing can fall between making

@@ -44,13 +44,6 @@ constexpr int kExitConsoleGone = 128 + 1;
 
 // ---- State ----
 
-HANDLE gIn = INVALID_HANDLE_VALUE;
-HANDLE gOut = INVALID_HANDLE_VALUE;
-// Set when a break or a request to end is recorded, so that a wait for a
-// key or a pause ends (the control handler runs on a thread of its own).
-HANDLE gWake = nullptr;
-bool gStarted = false;
-
 // What was found at start, to give back.
 struct TFoundConsole {
   UINT InputCodePage = 0;
@@ -59,25 +52,34 @@ struct TFoundConsole {
   WORD Attributes = 0;
   CONSOLE_CURSOR_INFO Cursor{};
 };
-TFoundConsole gFound;
 
-// Where the model is drawn: its top left cell in the buffer, and the part
-// of it the window shows.
-COORD gOrigin{};
-int gRows = 0;
-int gColumns = 0;
-
-// The cells as last sent (Rows × 80); a cell that was never sent holds an
-// attribute no model cell has.
-std::vector<CHAR_INFO> gShown;
-COORD gShownCursor{-1, -1};
-uint64_t gDrawnGeneration = ~uint64_t{0};
-uint64_t gDrawnBells = 0;
-ULONGLONG gLastDraw = 0;
-
-// The rest of a key held down: the console reports it once with a count.
-int gRepeatedKey = kIgnoredKey;
-int gRepeats = 0;
+// The adapter's own: the console it draws on and reads from, as found and
+// as drawn.
+struct TConsoleHost {
+  HANDLE In = INVALID_HANDLE_VALUE;
+  HANDLE Out = INVALID_HANDLE_VALUE;
+  // Set when a break or a request to end is recorded, so that a wait for a
+  // key or a pause ends (the control handler runs on a thread of its own).
+  HANDLE Wake = nullptr;
+  bool Started = false;
+  TFoundConsole Found;
+  // Where the model is drawn: its top left cell in the buffer, and the part
+  // of it the window shows.
+  COORD Origin{};
+  int Rows = 0;
+  int Columns = 0;
+  // The cells as last sent (Rows × 80); a cell that was never sent holds an
+  // attribute no model cell has.
+  std::vector<CHAR_INFO> Shown;
+  COORD ShownCursor{-1, -1};
+  uint64_t DrawnGeneration = ~uint64_t{0};
+  uint64_t DrawnBells = 0;
+  ULONGLONG LastDraw = 0;
+  // The rest of a key held down: the console reports it once with a count.
+  int RepeatedKey = kIgnoredKey;
+  int Repeats = 0;
+};
+TConsoleHost gHost;
 
 // ---- Drawing ----
 
@@ -91,9 +93,9 @@ CHAR_INFO CellInfo(const TCell& cell) {
 // Sends one row's changed cells, from the first changed to the last.
 void DrawRow(const TScreen& s, int r) {
   const TCell* row = s.Row(r);
-  CHAR_INFO* shown = gShown.data() + static_cast<size_t>(r) * TScreen::kColumns;
+  CHAR_INFO* shown = gHost.Shown.data() + static_cast<size_t>(r) * TScreen::kColumns;
   int first = -1, last = -1;
-  for (int c = 0; c < gColumns; ++c) {
+  for (int c = 0; c < gHost.Columns; ++c) {
     CHAR_INFO info = CellInfo(row[c]);
     if (info.Char.UnicodeChar == shown[c].Char.UnicodeChar &&
         info.Attributes == shown[c].Attributes)
@@ -103,41 +105,43 @@ void DrawRow(const TScreen& s, int r) {
     last = c;
   }
   if (first < 0) return;
-  SMALL_RECT to = {static_cast<SHORT>(gOrigin.X + first), static_cast<SHORT>(gOrigin.Y + r),
-                   static_cast<SHORT>(gOrigin.X + last), static_cast<SHORT>(gOrigin.Y + r)};
-  WriteConsoleOutputW(gOut, shown + first, {static_cast<SHORT>(last - first + 1), 1}, {0, 0}, &to);
+  SMALL_RECT to = {
+      static_cast<SHORT>(gHost.Origin.X + first), static_cast<SHORT>(gHost.Origin.Y + r),
+      static_cast<SHORT>(gHost.Origin.X + last), static_cast<SHORT>(gHost.Origin.Y + r)};
+  WriteConsoleOutputW(gHost.Out, shown + first, {static_cast<SHORT>(last - first + 1), 1}, {0, 0},
+                      &to);
 }
 
 COORD CursorCell(const TScreen& s) {
-  return {static_cast<SHORT>(gOrigin.X + std::min(s.CursorCol, gColumns - 1)),
-          static_cast<SHORT>(gOrigin.Y + std::min(s.CursorRow, gRows - 1))};
+  return {static_cast<SHORT>(gHost.Origin.X + std::min(s.CursorCol, gHost.Columns - 1)),
+          static_cast<SHORT>(gHost.Origin.Y + std::min(s.CursorRow, gHost.Rows - 1))};
 }
 
 void Draw(const TScreen& s) {
-  for (int r = 0; r < std::min(s.Rows, gRows); ++r) DrawRow(s, r);
+  for (int r = 0; r < std::min(s.Rows, gHost.Rows); ++r) DrawRow(s, r);
   COORD cursor = CursorCell(s);
-  if (cursor.X != gShownCursor.X || cursor.Y != gShownCursor.Y) {
-    SetConsoleCursorPosition(gOut, cursor);
-    gShownCursor = cursor;
+  if (cursor.X != gHost.ShownCursor.X || cursor.Y != gHost.ShownCursor.Y) {
+    SetConsoleCursorPosition(gHost.Out, cursor);
+    gHost.ShownCursor = cursor;
   }
-  if (s.Bells != gDrawnBells) {
-    gDrawnBells = s.Bells;
+  if (s.Bells != gHost.DrawnBells) {
+    gHost.DrawnBells = s.Bells;
     DWORD written;
-    WriteConsoleW(gOut, L"\a", 1, &written, nullptr);
+    WriteConsoleW(gHost.Out, L"\a", 1, &written, nullptr);
   }
-  gDrawnGeneration = s.Generation;
-  gLastDraw = GetTickCount64();
+  gHost.DrawnGeneration = s.Generation;
+  gHost.LastDraw = GetTickCount64();
 }
 
 void DrawIfChanged(const TScreen& s) {
-  if (s.Generation != gDrawnGeneration || s.Bells != gDrawnBells) Draw(s);
+  if (s.Generation != gHost.DrawnGeneration || s.Bells != gHost.DrawnBells) Draw(s);
 }
 
 // ---- The break and the ends from outside ----
 
 // The signal catch's call once it has recorded a break or a request to end.
 void WakeTheWait() {
-  SetEvent(gWake);
+  SetEvent(gHost.Wake);
 }
 
 // ---- The console backend ----
@@ -153,8 +157,8 @@ int KeyOfRecord(const INPUT_RECORD& record) {
   event.ControlKeys = key.dwControlKeyState;
   int code = WindowsKeyCode(event);
   if (code != kIgnoredKey && event.KeyDown && key.wRepeatCount > 1) {
-    gRepeatedKey = code;
-    gRepeats = key.wRepeatCount - 1;
+    gHost.RepeatedKey = code;
+    gHost.Repeats = key.wRepeatCount - 1;
   }
   return code;
 }
@@ -165,16 +169,16 @@ struct TWindowsConsole : TConsoleBackend {
       CheckTermination();
       DrawIfChanged(screen);
       if (BreakPressed) return kNoKey;
-      if (gRepeats > 0) {
-        --gRepeats;
-        return gRepeatedKey;
+      if (gHost.Repeats > 0) {
+        --gHost.Repeats;
+        return gHost.RepeatedKey;
       }
-      HANDLE waits[] = {gIn, gWake};
+      HANDLE waits[] = {gHost.In, gHost.Wake};
       DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
       if (woke == WAIT_OBJECT_0 + 1) continue;  // the control handler: look at the flags again
       INPUT_RECORD record;
       DWORD read = 0;
-      if (woke != WAIT_OBJECT_0 || !ReadConsoleInputW(gIn, &record, 1, &read))
+      if (woke != WAIT_OBJECT_0 || !ReadConsoleInputW(gHost.In, &record, 1, &read))
         Stop(TStopKind::Termination, kExitConsoleGone);
       if (read == 0) continue;
       int key = KeyOfRecord(record);
@@ -184,8 +188,8 @@ struct TWindowsConsole : TConsoleBackend {
 
   void ScreenChanged(const TScreen& screen) override {
     CheckTermination();
-    if (screen.Generation == gDrawnGeneration) return;
-    if (GetTickCount64() - gLastDraw >= kDrawIntervalMs) Draw(screen);
+    if (screen.Generation == gHost.DrawnGeneration) return;
+    if (GetTickCount64() - gHost.LastDraw >= kDrawIntervalMs) Draw(screen);
   }
 
   void Flush(const TScreen& screen) override {
@@ -202,13 +206,13 @@ struct TWindowsConsole : TConsoleBackend {
       DrawIfChanged(Run.Screen);
       ULONGLONG now = GetTickCount64();
       if (now >= end) return;
-      WaitForSingleObject(gWake, static_cast<DWORD>(end - now));
+      WaitForSingleObject(gHost.Wake, static_cast<DWORD>(end - now));
     }
   }
 
   void DiscardKeys() override {
-    FlushConsoleInputBuffer(gIn);
-    gRepeats = 0;
+    FlushConsoleInputBuffer(gHost.In);
+    gHost.Repeats = 0;
   }
 };
 
@@ -219,21 +223,21 @@ TWindowsConsole gConsole;
 // Gives the console back as it was found, with the cursor after the
 // program's last line. Safe to call more than once, and from a crash.
 void StopConsole() {
-  if (!gStarted) return;
-  gStarted = false;
-  SetConsoleMode(gIn, gFound.InputMode);
-  SetConsoleCP(gFound.InputCodePage);
-  SetConsoleOutputCP(gFound.OutputCodePage);
-  SetConsoleTextAttribute(gOut, gFound.Attributes);
-  SetConsoleCursorInfo(gOut, &gFound.Cursor);
-  SetConsoleCursorPosition(gOut, CursorCell(Run.Screen));
+  if (!gHost.Started) return;
+  gHost.Started = false;
+  SetConsoleMode(gHost.In, gHost.Found.InputMode);
+  SetConsoleCP(gHost.Found.InputCodePage);
+  SetConsoleOutputCP(gHost.Found.OutputCodePage);
+  SetConsoleTextAttribute(gHost.Out, gHost.Found.Attributes);
+  SetConsoleCursorInfo(gHost.Out, &gHost.Found.Cursor);
+  SetConsoleCursorPosition(gHost.Out, CursorCell(Run.Screen));
 }
 
 // The console's give-back at a stop: the final screen, then the console as
 // found (the report follows once everything is given back). After a crash
 // the modes only.
 void GiveBackConsole(TGiveBack&, TGiveBackForm form) {
-  if (gStarted && form == TGiveBackForm::Full) DrawIfChanged(Run.Screen);
+  if (gHost.Started && form == TGiveBackForm::Full) DrawIfChanged(Run.Screen);
   StopConsole();
 }
 
@@ -251,27 +255,28 @@ std::string LastErrorText() {
 }
 
 void CloseConsole() {
-  if (gIn != INVALID_HANDLE_VALUE) CloseHandle(gIn);
-  if (gOut != INVALID_HANDLE_VALUE) CloseHandle(gOut);
-  gIn = gOut = INVALID_HANDLE_VALUE;
+  if (gHost.In != INVALID_HANDLE_VALUE) CloseHandle(gHost.In);
+  if (gHost.Out != INVALID_HANDLE_VALUE) CloseHandle(gHost.Out);
+  gHost.In = gHost.Out = INVALID_HANDLE_VALUE;
 }
 
 // Opens the console and reads what it is like; false with the reason.
 bool FindConsole(std::string& failure, CONSOLE_SCREEN_BUFFER_INFO& buffer) {
-  gIn = OpenConsole(L"CONIN$");
-  gOut = OpenConsole(L"CONOUT$");
-  if (gIn == INVALID_HANDLE_VALUE || gOut == INVALID_HANDLE_VALUE) {
+  gHost.In = OpenConsole(L"CONIN$");
+  gHost.Out = OpenConsole(L"CONOUT$");
+  if (gHost.In == INVALID_HANDLE_VALUE || gHost.Out == INVALID_HANDLE_VALUE) {
     failure = "no console to run on (" + LastErrorText() + ")";
     return false;
   }
-  if (!GetConsoleMode(gIn, &gFound.InputMode) || !GetConsoleScreenBufferInfo(gOut, &buffer) ||
-      !GetConsoleCursorInfo(gOut, &gFound.Cursor)) {
+  if (!GetConsoleMode(gHost.In, &gHost.Found.InputMode) ||
+      !GetConsoleScreenBufferInfo(gHost.Out, &buffer) ||
+      !GetConsoleCursorInfo(gHost.Out, &gHost.Found.Cursor)) {
     failure = "the console cannot be used: " + LastErrorText();
     return false;
   }
-  gFound.InputCodePage = GetConsoleCP();
-  gFound.OutputCodePage = GetConsoleOutputCP();
-  gFound.Attributes = buffer.wAttributes;
+  gHost.Found.InputCodePage = GetConsoleCP();
+  gHost.Found.OutputCodePage = GetConsoleOutputCP();
+  gHost.Found.Attributes = buffer.wAttributes;
   return true;
 }
 
@@ -283,33 +288,35 @@ bool StartTerminal(std::string& failure) {
     CloseConsole();
     return false;
   }
-  gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (gWake == nullptr) {
+  gHost.Wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (gHost.Wake == nullptr) {
     failure = "the console cannot be used: " + LastErrorText();
     CloseConsole();
     return false;
   }
-  gOrigin = {buffer.srWindow.Left, buffer.srWindow.Top};
-  gRows = std::max(1, buffer.srWindow.Bottom - buffer.srWindow.Top + 1);
-  gColumns = std::clamp(buffer.srWindow.Right - buffer.srWindow.Left + 1, 1, TScreen::kColumns);
+  gHost.Origin = {buffer.srWindow.Left, buffer.srWindow.Top};
+  gHost.Rows = std::max(1, buffer.srWindow.Bottom - buffer.srWindow.Top + 1);
+  gHost.Columns =
+      std::clamp(buffer.srWindow.Right - buffer.srWindow.Left + 1, 1, TScreen::kColumns);
   // The attribute of the cell under the cursor, which the console can tell.
   WORD underCursor = buffer.wAttributes;
   DWORD read = 0;
-  if (!ReadConsoleOutputAttribute(gOut, &underCursor, 1, buffer.dwCursorPosition, &read) ||
+  if (!ReadConsoleOutputAttribute(gHost.Out, &underCursor, 1, buffer.dwCursorPosition, &read) ||
       read != 1)
     underCursor = buffer.wAttributes;
 
   CatchRunSignals({TSignalEnding::Dialogue, -1, StopInHandler, WakeTheWait});
-  gStarted = true;
+  gHost.Started = true;
   AddGiveBack(TGiveBackKind::Terminal, GiveBackConsole);
   SetConsoleCP(kCodePage);
   SetConsoleOutputCP(kCodePage);
-  SetConsoleMode(gIn, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS |
-                          (gFound.InputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE)));
+  SetConsoleMode(gHost.In,
+                 ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS |
+                     (gHost.Found.InputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE)));
   CHAR_INFO neverSent;
   neverSent.Char.UnicodeChar = 0;
   neverSent.Attributes = 0xFFFF;
-  gShown.assign(static_cast<size_t>(gRows) * TScreen::kColumns, neverSent);
-  StartConsole(&gConsole, gRows, static_cast<uint8_t>(underCursor & 0xFF));
+  gHost.Shown.assign(static_cast<size_t>(gHost.Rows) * TScreen::kColumns, neverSent);
+  StartConsole(&gConsole, gHost.Rows, static_cast<uint8_t>(underCursor & 0xFF));
   return true;
 }
