@@ -1,7 +1,8 @@
-# The program as a web page: build-web/index.html beside tablagen.js and
-# tablagen.wasm, built with Debian's emscripten (make web). The core is the
-# native one; the console is the page's (src/platform/web), the entry points
-# are the page's dialogue and form (src/program/web_main.cpp).
+# The program as a web page: build-web/site/ holds the whole site, the page's
+# files beside tablagen.js and tablagen.wasm, built with Debian's emscripten
+# (make web). The core is the native one; the console is the page's
+# (src/platform/web), the entry points are the page's dialogue and form
+# (src/program/web_main.cpp).
 # The text files' line scans use SSE2, which WebAssembly's SIMD gives every
 # browser of the last years (Chromium 91, Firefox 89, Safari 16.4).
 target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
@@ -9,7 +10,7 @@ target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(tablagen src/program/web_main.cpp ${WEB_SOURCES})
 target_link_libraries(tablagen PRIVATE tablagen_core)
-set_target_properties(tablagen PROPERTIES SUFFIX .js)
+set_target_properties(tablagen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(tablagen PRIVATE
   # Key reads block: the stack is put aside while the page waits for a key.
   -sASYNCIFY
@@ -18,9 +19,14 @@ target_link_options(tablagen PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB
   # One module per run: createTablagen(options) makes a fresh one.
   -sMODULARIZE=1 -sEXPORT_NAME=createTablagen -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_RunForm,_WebKeyEvent -sEXPORTED_RUNTIME_METHODS=ccall)
+  # The page calls the key decoder directly, so that it knows at once whether
+  # the program takes a key, also while a key read waits.
+  -sEXPORTED_FUNCTIONS=_main,_RunForm,_WebKeyEvent,_WebKeyText
+  -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8)
 
 # The page itself, copied beside the module.
-foreach(file index.html page.css page.js)
-  configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.css web/*.js web/*.svg)
+foreach(file ${WEB_PAGE_FILES})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} ${CMAKE_BINARY_DIR}/site/${name} COPYONLY)
 endforeach()

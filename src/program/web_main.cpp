@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/prompt_texts.h"
 #include "phases/work_watch.h"
 #include "platform/process/process_start.h"
 #include "platform/process/program_exit.h"
@@ -17,7 +18,7 @@
 int main() {
   PrepareProcess();
   StartWebRun();
-  StartWebConsole();
+  StartWebConsole({std::string(kBaseCountPrompt.View()), std::string(kQueryCountPrompt.View())});
   // The page paints and takes keys also while a phase works without writing
   // to the screen (the key check's count, the merge's copy).
   WorkWatch.Advanced = [](int64_t) { KeepPageAlive(); };
@@ -48,10 +49,18 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
   TCommandLine command = ParseCommandLine(args);
   if (command.Command != TCommand::Scripted) {
     std::fprintf(stderr, "tablagen: %s\n", command.Error.c_str());
+    NotePageEnd(TPageEnd::NotUnderstood);
     ExitProgram(kExitUsage);
   }
   TScriptedStreams streams;
   streams.Out = OpenWebReport();
   streams.Watch.Progress = [](void*, const char* line) { ShowWebProgress(line); };
-  ExitProgram(RunScripted(command.Options, streams));
+  int code = RunScripted(command.Options, streams);
+  // A run that did not end at a run-time error stop returns: its whole run,
+  // a refused name, or a report that could not be written (short, as a
+  // write on a full disk).
+  NotePageEnd(code == kExitNormal        ? TPageEnd::Done
+              : code == kExitRefusedName ? TPageEnd::Refused
+                                         : TPageEnd::RunError);
+  ExitProgram(code);
 }

@@ -2,7 +2,9 @@
 //
 // What crosses to the page (the JavaScript here only hands things over):
 //   - page.drawRow(row, html): a changed row of the screen, at every redraw;
-//   - page.waiting(bool): whether the program waits for a key;
+//   - page.keyWait(numeric, said): the program waits for a key; numeric when
+//     it asks a count, said the text for the live region (web_announce.h);
+//   - page.working(): the program has its key and goes on;
 //   - page.nextKey(): a promise kept when the page has passed a key the
 //     program took (WebKeyEvent returned 1);
 //   - page.yield(): a promise kept once the browser has had a turn (painted,
@@ -10,7 +12,11 @@
 //   - page.report(text): text for the report (a scripted run's), in pieces
 //     that may end inside a line;
 //   - page.progress(line): a progress line to show (a scripted run's);
-//   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
+//   - page.bell(), page.offerFile(name, shown, bytes);
+//   - page.ended(code, kind, said): the exit code, how the run ended ("done",
+//     "refused", "usage", "error", "break") and the run's last lines for the
+//     live region;
+//   - page.fileBytesLimit: what the run's files may hold in all.
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
@@ -21,11 +27,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/screen_model.h"
 #include "platform/process/program_exit.h"
+#include "platform/web/web_announce.h"
 #include "platform/web/web_cells.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_keys.h"
@@ -37,9 +45,6 @@ constexpr int kCallsPerClockRead = 16;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
 constexpr const char* kRunFolder = "/home/web_user";
-// The files of a run, in all; the page's note (index.html) names it and the
-// N it holds.
-constexpr double kFileBytesLimit = 1 << 30;
 
 // ---- What crosses to the page ----
 // JavaScript, which clang-format would take for C++.
@@ -48,7 +53,10 @@ constexpr double kFileBytesLimit = 1 << 30;
 EM_JS(void, PageDrawRow, (int row, const char* html), {
   Module.page.drawRow(row, UTF8ToString(html));
 });
-EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(!!waiting); });
+EM_JS(void, PageKeyWait, (int numeric, const char* said), {
+  Module.page.keyWait(!!numeric, UTF8ToString(said));
+});
+EM_JS(void, PageWorking, (), { Module.page.working(); });
 EM_JS(void, PageBell, (), { Module.page.bell(); });
 // The file's bytes as they lie in the page's memory, not a copy.
 EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
@@ -62,7 +70,10 @@ EM_JS(void, PageReport, (const char* text, size_t n), {
 EM_JS(void, PageProgress, (const char* line), {
   Module.page.progress(UTF8ToString(line));
 });
-EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+EM_JS(void, PageEnded, (int code, const char* kind, const char* said), {
+  Module.page.ended(code, UTF8ToString(kind), UTF8ToString(said));
+});
+EM_JS(double, PageFileBytesLimit, (), { return Module.page.fileBytesLimit; });
 EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
 EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
 EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
@@ -145,6 +156,17 @@ void Draw(const TScreen& s, bool showCursor) {
 
 std::deque<int> gKeys;  // taken from the page, not yet read
 bool gTakingKeys = false;
+bool gBreakTaken = false;  // the page has passed the break key
+char gKeyText[2 * kWebKeyTextSize];
+
+// ---- What the live region says, and the count prompts ----
+
+TScreenSeen gSeen;  // the screen at the last key wait
+std::vector<std::string> gCountPrompts;
+
+// ---- How the run ended ----
+
+std::optional<TPageEnd> gNotedEnd;
 
 // ---- Yielding ----
 
@@ -182,9 +204,10 @@ struct TWebConsole : TConsoleBackend {
         return key;
       }
       Draw(screen, true);
-      PageWaiting(1);
+      bool numeric = CursorAfterPrompt(screen, gCountPrompts);
+      PageKeyWait(numeric, KeyWaitAnnouncement(screen, gSeen).c_str());
       PageNextKey();
-      PageWaiting(0);
+      PageWorking();
       gYieldClock.Had();
     }
   }
@@ -220,22 +243,35 @@ void OfferWrittenFiles() {
     PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
 }
 
-// The exit handler: the final screen with the report after its last line, as
-// a terminal shows it once the program has given it back (without the
-// console, the report on standard output), the files, the exit code.
-void EndRun(int code, std::string_view report) {
-  gTakingKeys = false;
-  if (gConsoleStarted) {
-    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
-    Draw(Screen, false);
-  } else {
-    WriteReport(report);
+const char* EndName(TPageEnd kind) {
+  switch (kind) {
+    case TPageEnd::Done:
+      return "done";
+    case TPageEnd::Refused:
+      return "refused";
+    case TPageEnd::NotUnderstood:
+      return "usage";
+    case TPageEnd::RunError:
+      return "error";
+    case TPageEnd::Break:
+      return "break";
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  OfferWrittenFiles();
-  PageEnded(code);
-  PageHalt();
+  return "error";
+}
+
+// The exit handler. How the run ended, unless the caller noted it: a report
+// is a run-time error's; a break the page passed and the console acted on
+// (it clears BreakPressed as it ends the run) is the break; the dialogue's
+// other end is its normal one. The form notes every end it makes itself, and
+// its run-time errors reach here without their report (the scripted run has
+// written it as a message): that is the form's only other end.
+void EndRun(int code, std::string_view report) {
+  TPageEnd kind = gNotedEnd                      ? *gNotedEnd
+                  : !report.empty()              ? TPageEnd::RunError
+                  : gBreakTaken && !BreakPressed ? TPageEnd::Break
+                  : gConsoleStarted              ? TPageEnd::Done
+                                                 : TPageEnd::RunError;
+  EndPageRun(code, kind, report);
 }
 
 }  // namespace
@@ -243,16 +279,38 @@ void EndRun(int code, std::string_view report) {
 void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
-  GuardFileGrowth(ENOSPC, kFileBytesLimit);
+  GuardFileGrowth(ENOSPC, PageFileBytesLimit());
   SetExitHandler(EndRun);
 }
 
-void StartWebConsole() {
+void StartWebConsole(std::vector<std::string> countPrompts) {
+  gCountPrompts = std::move(countPrompts);
   gHtml.reserve(8192);
   StartConsole(&gConsole);
   gConsoleStarted = true;
   gTakingKeys = true;
   Draw(Screen, true);
+}
+
+void NotePageEnd(TPageEnd kind) {
+  gNotedEnd = kind;
+}
+
+void EndPageRun(int code, TPageEnd kind, std::string_view report) {
+  gTakingKeys = false;
+  std::string said;
+  if (gConsoleStarted) {
+    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
+    Draw(Screen, false);
+    said = EndAnnouncement(Screen, gSeen);
+  } else {
+    WriteReport(report);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  OfferWrittenFiles();
+  PageEnded(code, EndName(kind), said.c_str());
+  for (;;) PageHalt();
 }
 
 void KeepPageAlive() {
@@ -281,9 +339,15 @@ int WebKeyEvent(const char* key, const char* code, int modifiers) {
   if (!gTakingKeys) return 0;
   int decoded = DecodeWebKey(key, code, static_cast<unsigned>(modifiers));
   if (decoded == kIgnoredKey) return 0;
-  if (decoded == kWebBreak)
+  if (decoded == kWebBreak) {
     BreakPressed = 1;
-  else
+    gBreakTaken = true;
+  } else {
     gKeys.push_back(decoded);
+  }
   return 1;
+}
+
+char* WebKeyText() {
+  return gKeyText;
 }

@@ -2,28 +2,52 @@
 // the page and fed by its keyboard, the files in the page's memory.
 //
 // The page gives the module an object `page` that does what only a page can:
-// draws a row of cells it is given (HTML from web_cells.h), shows whether the
-// program waits for a key and a progress line, lets the browser paint and
-// deliver events (the program yields to it at its redraw points, a few dozen
-// times a second, and at every key wait), offers a file for download, and
-// learns the exit code.
+// draws a row of cells it is given (HTML from web_cells.h), learns when the
+// program waits for a key and what its live region should say then, shows a
+// progress line, lets the browser paint and deliver events (the program
+// yields to it at its redraw points, a few dozen times a second, and at every
+// key wait), keeps the files written, and learns how the run ended. It also
+// says how many bytes the run's files may hold in all.
 // The page passes each keyboard event to WebKeyEvent; what the keys mean is
 // decided here (web_keys.h).
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a run ended, as the page names it after the run.
+enum class TPageEnd {
+  Done,           // the whole run
+  Refused,        // a scripted run refused a name before it made anything
+  NotUnderstood,  // the form's options were not understood (a usage error)
+  RunError,       // a run-time error stop
+  Break,          // the break key
+};
 
 // Starts a run: an empty folder in the page's memory becomes the current
-// folder; a file that cannot grow there (the page's memory is short) gives
-// a short write, as a full disk does; the run ends through ExitProgram, which
-// shows the final screen with the report on it (or, without the console, puts
-// the report on standard output), offers each file written and tells the page
-// the exit code, and then runs nothing more.
+// folder; a file that cannot grow there (past the page's limit, or the page's
+// memory is short) gives a short write, as a full disk does; the run ends
+// through ExitProgram, and then EndPageRun.
 void StartWebRun();
 
 // Starts the console in the page: 25 rows in light grey on black (a PC's
-// standard screen). Ctrl-C is the break key.
-void StartWebConsole();
+// standard screen). Ctrl-C is the break key. At a key wait whose cursor row
+// begins with one of countPrompts (code page 852), the page is told that a
+// number is asked, so that a phone's keyboard shows digits.
+void StartWebConsole(std::vector<std::string> countPrompts = {});
+
+// How the run that is about to end ended, where the caller knows it better
+// than the exit handler: the scripted run's refusal and usage error.
+void NotePageEnd(TPageEnd kind);
+
+// The page's end of a run, its last act: the final screen with the report
+// after its last line, as a terminal shows it once the program has given it
+// back (without the console, the report on standard output), every file
+// written handed to the page, and the page told the exit code and how the
+// run ended. Nothing runs after it: a new run is a new module.
+[[noreturn]] void EndPageRun(int code, TPageEnd kind, std::string_view report);
 
 // Lets the browser paint (the screen, when the console runs) and deliver
 // events when it has not for a redraw's while: for work that writes nothing
@@ -39,4 +63,9 @@ FILE* OpenWebReport();
 
 // The page's keyboard event (web_keys.h): 1 when the program takes the key
 // (the page then keeps it from the browser), 0 when it is left to the browser.
+// The page calls it directly, with the texts in WebKeyText's buffer.
 extern "C" int WebKeyEvent(const char* key, const char* code, int modifiers);
+// Room for an event's key and code texts, kWebKeyTextSize bytes each, one
+// after the other (UTF-8, each ending with a NUL byte).
+inline constexpr int kWebKeyTextSize = 64;
+extern "C" char* WebKeyText();
