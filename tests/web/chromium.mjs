@@ -61,6 +61,8 @@ export async function launchChromium(args = []) {
     headless: true,
     args: flags,
     timeout: kStartSeconds * 1000,
+    // A whole run at the largest N is one long wait in the page.
+    protocolTimeout: 600000,
   });
   try {
     return await Promise.race([launching, giveUp]);

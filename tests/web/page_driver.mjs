@@ -93,7 +93,7 @@ export async function waitForKeyWait(page, timeout = 60000) {
 }
 
 // Waits for the end of the run (its files kept); gives its exit code.
-export async function waitForExit(page, element = "#exit-code", timeout = 600000) {
+export async function waitForExit(page, element = "#exit-code", timeout = 120000) {
   await page.waitForFunction((sel) => document.querySelector(sel).textContent !== "", {
     timeout,
     polling: "mutation",
