@@ -251,7 +251,10 @@ function storedStore(root) {
           }
           run.files.push(file);
         }
-        run.files.sort((a, b) => a.name.localeCompare(b.name));
+        // In the order the run offered them; any other file after them.
+        const order = [...shown.keys()];
+        const place = (f) => (order.includes(f.name) ? order.indexOf(f.name) : order.length);
+        run.files.sort((a, b) => place(a) - place(b) || a.name.localeCompare(b.name));
         found.push(run);
       }
       found.sort((a, b) => (a.id < b.id ? 1 : -1));

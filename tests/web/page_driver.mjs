@@ -172,25 +172,120 @@ export function nativeRun(args) {
   }
 }
 
-// The same for files too large to hold: each read as a stream.
+export const byName = (files) => [...files].sort((a, b) => a.name.localeCompare(b.name));
+
+// A digest of a file too large to hold at once, read as a stream: the
+// SHA-256 of the SHA-256s of its pieces of kPiece bytes, in order.
+const kPiece = 16 << 20;
+
+// The files the newest run of a list offers, each link read as a stream and
+// digested as it comes: name, size and the digest of its pieces.
+export function streamedFiles(page, list = "#files") {
+  return page.$$eval(newestLinks(list), async (links, piece) => {
+    // SHA-256 of bytes: the browser's own, or where a page that is not in a
+    // secure context lacks it, the same computed here.
+    const K = new Int32Array([
+      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+      0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+      0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+      0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+      0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+      0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+      0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+      0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2]);
+    function sha256Here(bytes) {
+      const h = new Int32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f,
+        0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
+      const w = new Int32Array(64);
+      const compress = (block, at) => {
+        for (let i = 0; i < 16; ++i) {
+          const j = at + 4 * i;
+          w[i] = (block[j] << 24) | (block[j + 1] << 16) | (block[j + 2] << 8) | block[j + 3];
+        }
+        for (let i = 16; i < 64; ++i) {
+          const x = w[i - 15], y = w[i - 2];
+          const s0 = ((x >>> 7) | (x << 25)) ^ ((x >>> 18) | (x << 14)) ^ (x >>> 3);
+          const s1 = ((y >>> 17) | (y << 15)) ^ ((y >>> 19) | (y << 13)) ^ (y >>> 10);
+          w[i] = (w[i - 16] + s0 + w[i - 7] + s1) | 0;
+        }
+        let a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+        for (let i = 0; i < 64; ++i) {
+          const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
+          const t1 = (k + S1 + ((e & f) ^ (~e & g)) + K[i] + w[i]) | 0;
+          const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
+          const t2 = (S0 + ((a & b) ^ (a & c) ^ (b & c))) | 0;
+          k = g; g = f; f = e; e = (d + t1) | 0; d = c; c = b; b = a; a = (t1 + t2) | 0;
+        }
+        h[0] = (h[0] + a) | 0; h[1] = (h[1] + b) | 0; h[2] = (h[2] + c) | 0; h[3] = (h[3] + d) | 0;
+        h[4] = (h[4] + e) | 0; h[5] = (h[5] + f) | 0; h[6] = (h[6] + g) | 0; h[7] = (h[7] + k) | 0;
+      };
+      const whole = bytes.length - (bytes.length % 64);
+      for (let i = 0; i < whole; i += 64) compress(bytes, i);
+      const rest = bytes.length - whole;
+      const tail = new Uint8Array(rest < 56 ? 64 : 128);
+      tail.set(bytes.subarray(whole));
+      tail[rest] = 0x80;
+      const view = new DataView(tail.buffer);
+      view.setUint32(tail.length - 8, Math.floor((bytes.length * 8) / 2 ** 32));
+      view.setUint32(tail.length - 4, (bytes.length * 8) >>> 0);
+      for (let i = 0; i < tail.length; i += 64) compress(tail, i);
+      const out = new Uint8Array(32);
+      h.forEach((x, i) => new DataView(out.buffer).setInt32(4 * i, x));
+      return out;
+    }
+    const sha256 = async (bytes) =>
+      crypto.subtle ? new Uint8Array(await crypto.subtle.digest("SHA-256", bytes)) : sha256Here(bytes);
+    const hex = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+    const files = [];
+    for (const link of links) {
+      const digests = [];
+      const buffer = new Uint8Array(piece);
+      let filled = 0;
+      let size = 0;
+      const reader = (await fetch(link.href)).body.getReader();
+      for (let part; !(part = await reader.read()).done; ) {
+        let bytes = part.value;
+        size += bytes.length;
+        while (bytes.length > 0) {
+          const n = Math.min(piece - filled, bytes.length);
+          buffer.set(bytes.subarray(0, n), filled);
+          filled += n;
+          bytes = bytes.subarray(n);
+          if (filled === piece) {
+            digests.push(await sha256(buffer));
+            filled = 0;
+          }
+        }
+      }
+      if (filled > 0 || size === 0) digests.push(await sha256(buffer.subarray(0, filled)));
+      const all = new Uint8Array(digests.length * 32);
+      digests.forEach((d, i) => all.set(d, i * 32));
+      files.push({ name: link.download, size, pieces: hex(await sha256(all)) });
+    }
+    return files;
+  }, kPiece);
+}
+
+// The native program's scripted run in a fresh folder, its files read as
+// streams: name, size and the digest of its pieces (as streamedFiles).
 export async function nativeRunStreamed(args) {
   const folder = mkdtempSync(join(tmpdir(), "tablagen-native-"));
   try {
     execFileSync(nativeProgram, args, { cwd: folder, stdio: "ignore" });
     const files = [];
     for (const name of readdirSync(folder)) {
-      const hash = createHash("sha256");
+      const digests = [];
       let size = 0;
-      for await (const chunk of createReadStream(join(folder, name))) {
-        hash.update(chunk);
+      for await (const chunk of createReadStream(join(folder, name), { highWaterMark: kPiece })) {
+        // A read stream's chunks are whole pieces but the last.
+        digests.push(createHash("sha256").update(chunk).digest());
         size += chunk.length;
       }
-      files.push({ name, size, sha256: hash.digest("hex") });
+      if (digests.length === 0) digests.push(createHash("sha256").digest());
+      files.push({ name, size, pieces: createHash("sha256").update(Buffer.concat(digests)).digest("hex") });
     }
     return files;
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
 }
-
-export const byName = (files) => [...files].sort((a, b) => a.name.localeCompare(b.name));

@@ -16,7 +16,8 @@
 //   - page.ended(code, kind, said): the exit code, how the run ended ("done",
 //     "refused", "usage", "error", "break") and the run's last lines for the
 //     live region;
-//   - page.fileBytesLimit: what the run's files may hold in all.
+//   - page.fileBytesLimit: what the run's files may hold in all, read as
+//     they grow.
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
@@ -73,22 +74,22 @@ EM_JS(void, PageProgress, (const char* line), {
 EM_JS(void, PageEnded, (int code, const char* kind, const char* said), {
   Module.page.ended(code, UTF8ToString(kind), UTF8ToString(said));
 });
-EM_JS(double, PageFileBytesLimit, (), { return Module.page.fileBytesLimit; });
 EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
 EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
 EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
 // Nothing more runs: the run has ended, and a new run is a new module.
 EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
 
-// The files of the page's memory hold at most limit bytes in all (the
-// page's disk; a browser tab that holds far more may be ended by the system
-// without a word). A file that would grow past it, or whose larger buffer the
-// browser refuses, fails the write with noSpace, as on a full disk. A file
-// grows to twice its room up to 64 MiB, then by half (each growth copies the
-// file: growing by an eighth, as the page's file system would, copies a large
-// file eight times over), but never past the limit while the bytes it needs
-// still fit.
-EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
+// The files of the page's memory hold at most page.fileBytesLimit bytes in
+// all, as the page says at each growth (the page's disk, whose room changes
+// as the page keeps and lets go other runs' files; a browser tab that holds
+// far more may be ended by the system without a word). A file that would
+// grow past it, or whose larger buffer the browser refuses, fails the write
+// with noSpace, as on a full disk. A file grows to twice its room up to 64
+// MiB, then by half (each growth copies the file: growing by an eighth, as
+// the page's file system would, copies a large file eight times over), but
+// never past the limit while the bytes it needs still fit.
+EM_JS(void, GuardFileGrowth, (int noSpace), {
   function used(node) {
     if (FS.isFile(node.mode)) return node.usedBytes;
     if (!FS.isDir(node.mode) || !node.contents) return 0;
@@ -100,7 +101,7 @@ EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
     var old = node.contents;
     var capacity = old ? old.length : 0;
     if (capacity >= needed) return;
-    var room = limit - (used(FS.root) - node.usedBytes);
+    var room = Module.page.fileBytesLimit - (used(FS.root) - node.usedBytes);
     if (needed > room) throw new FS.ErrnoError(noSpace);
     var grown = Math.max(needed, capacity < 67108864 ? 2 * capacity : capacity * 1.5, 256);
     var contents;
@@ -279,7 +280,7 @@ void EndRun(int code, std::string_view report) {
 void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
-  GuardFileGrowth(ENOSPC, PageFileBytesLimit());
+  GuardFileGrowth(ENOSPC);
   SetExitHandler(EndRun);
 }
 
