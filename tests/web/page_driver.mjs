@@ -138,6 +138,30 @@ export function offeredFiles(page, list = "#files") {
   );
 }
 
+// The files the newest run of a list offers, as the browser downloads them
+// when their links are clicked (into a fresh folder): name, size, SHA-256.
+export async function downloadedFiles(page, list = "#files") {
+  const folder = mkdtempSync(join(tmpdir(), "tablagen-downloads-"));
+  try {
+    const client = await page.createCDPSession();
+    await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder,
+      browserContextId: page.browserContext().id });
+    const links = await page.$$(newestLinks(list));
+    for (const link of links) await link.click();
+    const done = () => readdirSync(folder).filter((name) => !name.endsWith(".crdownload"));
+    for (let i = 0; i < 300 && done().length < links.length; ++i) {
+      await new Promise((wait) => setTimeout(wait, 50));
+    }
+    await client.detach();
+    return done().map((name) => {
+      const bytes = readFileSync(join(folder, name));
+      return { name, size: bytes.length, sha256: createHash("sha256").update(bytes).digest("hex") };
+    });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // The bytes of one offered file of the newest run, for the small ones.
 export async function offeredBytes(page, name, list = "#files") {
   const base64 = await page.$$eval(
