@@ -4,9 +4,11 @@
 // scripted run. Every answer is typed ahead once the introduction shows, as
 // the tmux script does; each page run's files are checked against the
 // native program's. A page run is timed by the page's own clock, from its
-// first key (or the form's submission) to its exit code, so that the time of
-// driving the browser is not counted. Prints min / median / max seconds and
-// the ratios.
+// first key (or the form's submission) to its exit code, which the page
+// shows once it has kept the files (so their copy into the browser's storage
+// counts, as the user waits for it); the time of driving the browser is not
+// counted. The pages run in the browser's own profile, as a user's do.
+// Prints min / median / max seconds and the two ratios side by side.
 // Usage (after make web build): node bench/web_whole_run.mjs [runs] [N ...]
 //        (default 3 runs of N = 100,000 and 655,359; M = 1000)
 import { execFileSync } from "node:child_process";
@@ -59,9 +61,13 @@ function sameFiles(page, native, list) {
   });
 }
 
+// The browser's own profile: its private file system on disk, as a user's
+// is (a fresh context keeps it in memory, and writes it far slower).
+const own = (session) => session.browser.defaultBrowserContext();
+
 // The dialogue in the page, every answer typed ahead.
 async function pageDialogue(session, n, native) {
-  const { page, close } = await openPage(session, { beforeLoad: pageClock });
+  const { page, close } = await openPage(session, { beforeLoad: pageClock, context: own(session) });
   await page.keyboard.press("Space");
   await page.keyboard.type(`alap\r${n}\rn  kereso\r${m}\r Iegyben\r`);
   await waitForExit(page);
@@ -73,7 +79,7 @@ async function pageDialogue(session, n, native) {
 
 // The form in the page, from the click to its exit code.
 async function pageForm(session, n, native) {
-  const { page, close } = await openPage(session, { beforeLoad: pageClock });
+  const { page, close } = await openPage(session, { beforeLoad: pageClock, context: own(session) });
   const set = (name, value) => page.$eval(`#form [name="${name}"]`, (e, v) => (e.value = v), value);
   await set("base", "alap");
   await set("elements", String(n));
@@ -111,11 +117,10 @@ await withChromiumLine(async () => {
       }
       const s = Object.fromEntries(Object.entries(rows).map(([k, v]) => [k, stats(v)]));
       const ratio = (a, b) => (s[a].median / s[b].median).toFixed(2);
-      console.log(`N = ${n}, M = ${m}, ${runs} runs, seconds min / median / max`);
-      console.log(`  dialogue: page ${show(s.typed)}, native in tmux ${show(s.tmux)}, ` +
-        `ratio ${ratio("typed", "tmux")} (goal <= 5)`);
-      console.log(`  scripted: page form ${show(s.form)}, native ${show(s.scripted)}, ` +
-        `ratio ${ratio("form", "scripted")} (goal <= 5)`);
+      console.log(`N = ${n}, M = ${m}, ${runs} runs, seconds min / median / max; goal: ratio <= 1.5`);
+      console.log("            page                native              ratio");
+      console.log(`  dialogue  ${show(s.typed)}  ${show(s.tmux)} (tmux)  ${ratio("typed", "tmux")}`);
+      console.log(`  form      ${show(s.form)}  ${show(s.scripted)}         ${ratio("form", "scripted")}`);
     }
   } finally {
     await session.close();

@@ -41,8 +41,8 @@
 
 namespace {
 
-constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while output flows
-constexpr int kCallsPerClockRead = 16;    // write statements or units of work
+constexpr double kRedrawIntervalMs = 50;  // about 20 redraws a second while output flows
+constexpr int kCallsPerClockRead = 64;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
 constexpr const char* kRunFolder = "/home/web_user";
@@ -84,11 +84,12 @@ EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
 // all, as the page says at each growth (the page's disk, whose room changes
 // as the page keeps and lets go other runs' files; a browser tab that holds
 // far more may be ended by the system without a word). A file that would
-// grow past it, or whose larger buffer the browser refuses, fails the write
-// with noSpace, as on a full disk. A file grows to twice its room up to 64
-// MiB, then by half (each growth copies the file: growing by an eighth, as
-// the page's file system would, copies a large file eight times over), but
-// never past the limit while the bytes it needs still fit.
+// grow past it fails the write with noSpace, as on a full disk, and so does
+// one whose larger buffer the browser refuses even at the size it needs.
+// Each growth copies the file, and the browser gives a large buffer's pages
+// only as they are written: so a file grows at once to 256 MiB (or the room
+// left), then by half, never past the limit while the bytes it needs still
+// fit; a buffer the browser refuses is asked again at half the size.
 EM_JS(void, GuardFileGrowth, (int noSpace), {
   function used(node) {
     if (FS.isFile(node.mode)) return node.usedBytes;
@@ -103,13 +104,16 @@ EM_JS(void, GuardFileGrowth, (int noSpace), {
     if (capacity >= needed) return;
     var room = Module.page.fileBytesLimit - (used(FS.root) - node.usedBytes);
     if (needed > room) throw new FS.ErrnoError(noSpace);
-    var grown = Math.max(needed, capacity < 67108864 ? 2 * capacity : capacity * 1.5, 256);
-    var contents;
-    try {
-      contents = new Uint8Array(Math.floor(Math.min(grown, room)));
-    } catch (e) {
-      if (e instanceof RangeError) throw new FS.ErrnoError(noSpace);
-      throw e;
+    var size = Math.floor(Math.min(Math.max(needed, capacity < 268435456 ? 268435456 : capacity * 1.5), room));
+    var contents = null;
+    while (contents === null) {
+      try {
+        contents = new Uint8Array(size);
+      } catch (e) {
+        if (!(e instanceof RangeError)) throw e;
+        if (size <= needed) throw new FS.ErrnoError(noSpace);
+        size = Math.max(needed, Math.floor(size / 2));
+      }
     }
     if (node.usedBytes > 0) contents.set(old.subarray(0, node.usedBytes), 0);
     node.contents = contents;
