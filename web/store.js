@@ -115,20 +115,18 @@ function memoryStore() {
 
 // ---- On disk, in the origin's private file system ----
 
-// The worker that writes the files, one request at a time in order.
+// The worker that writes the files, one request at a time in order; started
+// with the store, so that its start is not waited for at a run's end.
 function storageWorker() {
-  let worker = null;
+  const worker = new Worker(new URL("store-worker.js", import.meta.url));
   let next = 0;
   const waiting = new Map();
+  worker.onmessage = ({ data }) => {
+    const done = waiting.get(data.id);
+    waiting.delete(data.id);
+    done(data);
+  };
   return (folder, name, bytes) => {
-    if (!worker) {
-      worker = new Worker(new URL("store-worker.js", import.meta.url));
-      worker.onmessage = ({ data }) => {
-        const done = waiting.get(data.id);
-        waiting.delete(data.id);
-        done(data);
-      };
-    }
     const id = next++;
     // The bytes are the module's own, which has ended: handed over, not copied.
     const whole = bytes.byteOffset === 0 && bytes.buffer instanceof ArrayBuffer;
@@ -157,12 +155,6 @@ async function readJson(folder, name) {
   }
 }
 
-async function writeJson(folder, name, value) {
-  const handle = await folder.getFileHandle(name, { create: true });
-  const writable = await handle.createWritable();
-  await writable.write(JSON.stringify(value));
-  await writable.close();
-}
 
 async function fileLink(folderHandle, name, file) {
   const handle = await folderHandle.getFileHandle(name);
@@ -200,6 +192,13 @@ function storedStore(root) {
     } catch (e) {
       free = Infinity;
     }
+  }
+
+  // A run's description beside its folder, written as its files are.
+  async function describe(run) {
+    const text = new TextEncoder().encode(JSON.stringify(meta(run)));
+    const written = await write([kRunsFolder], run.id + ".json", text);
+    if (written.error) throw new Error(written.error);
   }
 
   async function store(run, file, bytes) {
@@ -282,11 +281,8 @@ function storedStore(root) {
       await Promise.all(run.pending);
       run.pending = [];
       if (run.files.length > 0) {
-        try {
-          await writeJson(root, run.id + ".json", meta(run));
-        } catch (e) {
-          // the files stay; listed as an unfinished run on the next visit
-        }
+        // Without it, the files stay, listed as an unfinished run.
+        await describe(run).catch(() => {});
       }
       await estimate();
       changed.tell();
@@ -300,7 +296,7 @@ function storedStore(root) {
         await this.removeRun(run);
         return;
       }
-      if (run.finished) await writeJson(root, run.id + ".json", meta(run)).catch(() => {});
+      if (run.finished) await describe(run).catch(() => {});
       await estimate();
       changed.tell();
     },

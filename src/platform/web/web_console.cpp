@@ -184,8 +184,10 @@ struct TYieldClock {
   bool Due() {
     if (--CallsToClockRead > 0) return false;
     CallsToClockRead = kCallsPerClockRead;
-    return emscripten_get_now() - Last >= kRedrawIntervalMs;
+    return DueNow();
   }
+  // For calls that come seldom: the clock read at each.
+  bool DueNow() const { return emscripten_get_now() - Last >= kRedrawIntervalMs; }
   void Had() { Last = emscripten_get_now(); }
 };
 TYieldClock gYieldClock;
@@ -325,8 +327,12 @@ void KeepPageAlive() {
 }
 
 void ShowWebProgress(const char* line) {
+  static std::string step;  // the line's step: its text before the colon
+  std::string_view text = line;
+  std::string_view now = text.substr(0, text.find(':'));
   PageProgress(line);
-  Yield();
+  if (now != step || gYieldClock.DueNow()) Yield();
+  step = now;
 }
 
 FILE* OpenWebReport() {

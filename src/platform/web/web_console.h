@@ -54,7 +54,8 @@ void NotePageEnd(TPageEnd kind);
 // to the screen. Cheap to call after every unit of work.
 void KeepPageAlive();
 
-// Shows a progress line in the page, and lets the browser paint it.
+// Shows a progress line ("STEP: ..."), and lets the browser paint it when it
+// begins a step or the browser has not painted for a redraw's while.
 void ShowWebProgress(const char* line);
 
 // A stream whose text goes to the page's report, handed over in large pieces
