@@ -256,3 +256,24 @@ test("over plain http the files live in memory with a lower maximum, stated; a f
   assert.deepEqual(errors, []);
   await close();
 });
+
+test("a file the browser cannot keep is said plainly not to be offered, with why", async () => {
+  // The browser's storage refuses the merged file (e.dat), as a full disk would.
+  const refuseMerged = () => {
+    const open = FileSystemDirectoryHandle.prototype.getFileHandle;
+    FileSystemDirectoryHandle.prototype.getFileHandle = function (name, options) {
+      if (name === "e.dat") return Promise.reject(new DOMException("no room", "QuotaExceededError"));
+      return open.call(this, name, options);
+    };
+  };
+  const { page, errors, close } = await openPage(session, { beforeLoad: refuseMerged });
+  await typeDialogue(page, 200, 10);
+  assert.equal(await waitForExit(page), "0");
+  const items = await page.$$eval("#files .run:first-of-type li", (lis) =>
+    lis.map((li) => [!!li.querySelector("a.file"), li.textContent]));
+  assert.deepEqual(items.map(([link]) => link), [true, true, false]);
+  assert.match(items[2][1], /^e\.dat: nem adható le: a böngésző nem tudta eltárolni \(.*no room.*\)/);
+  assert.equal((await offeredFiles(page)).length, 2);
+  assert.deepEqual(errors, []);
+  await close();
+});
