@@ -43,9 +43,20 @@ function newRun(origin, started = new Date(), earlier = false) {
     finished: !earlier,
     code: null,
     kind: null,
-    files: [], // {name, shown, size, url, error, clicked}
+    files: [], // each newFile's
     pending: [],
   };
+}
+
+// A kept file: its link's address once it can be offered, else why not
+// (error "noRoom" or "notStored", with why); clicked once downloaded.
+const newFile = (name, shown, size) => ({ name, shown, size, url: null, error: null, clicked: false });
+
+// A new run of origin, the newest of runs.
+function beginRun(runs, origin) {
+  const run = newRun(origin);
+  runs.unshift(run);
+  return run;
 }
 
 // Tells every listener that the kept files have changed.
@@ -75,13 +86,9 @@ function memoryStore() {
     runLimit() {
       return this.room();
     },
-    begin(origin) {
-      const run = newRun(origin);
-      runs.unshift(run);
-      return run;
-    },
+    begin: (origin) => beginRun(runs, origin),
     offer(run, name, shown, bytes) {
-      const file = { name, shown, size: bytes.length, url: null, error: null, clicked: false };
+      const file = newFile(name, shown, bytes.length);
       if (bytes.length > this.room()) {
         file.error = "noRoom";
       } else {
@@ -240,8 +247,7 @@ function storedStore(root) {
         const shown = new Map((about ? about.files : []).map((f) => [f.name, f.shown]));
         for await (const [fileName, entry] of handle.entries()) {
           if (entry.kind !== "file") continue;
-          const file = { name: fileName, shown: shown.get(fileName) || fileName, size: 0,
-            url: null, error: null, clicked: false };
+          const file = newFile(fileName, shown.get(fileName) || fileName, 0);
           try {
             await fileLink(handle, fileName, file);
           } catch (e) {
@@ -264,13 +270,9 @@ function storedStore(root) {
     runLimit() {
       return Math.min(kRunBytes, this.room());
     },
-    begin(origin) {
-      const run = newRun(origin);
-      runs.unshift(run);
-      return run;
-    },
+    begin: (origin) => beginRun(runs, origin),
     offer(run, name, shown, bytes) {
-      const file = { name, shown, size: bytes.length, url: null, error: null, clicked: false };
+      const file = newFile(name, shown, bytes.length);
       run.files.push(file);
       run.pending.push(store(run, file, bytes));
       changed.tell();

@@ -3,23 +3,17 @@
 // kept in the origin's private file system, each link read in full as a
 // stream and digested against the native program's files.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
   nativeRunStreamed,
   openPage,
-  startBrowser,
+  sessionForTests,
   streamedFiles,
   waitForExit,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 async function formRun(page, n) {
   await page.$eval("#form-exit-code", (e) => (e.textContent = ""));

@@ -3,19 +3,17 @@
 // the question before leaving, the download names the browser keeps, and
 // the page over plain http with its lower maximum.
 import assert from "node:assert/strict";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
+  downloadedFiles,
   endKind,
   nativeRun,
   nativeRunStreamed,
   offeredFiles,
   openPage,
   press,
-  startBrowser,
+  sessionForTests,
   streamedFiles,
   typeLine,
   waitForExit,
@@ -23,13 +21,7 @@ import {
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -160,10 +152,6 @@ test("files stay, grouped by run, across Run, Again and later visits, until the 
 
 test("leaving the page asks first while a kept file has not been downloaded", async () => {
   const { page, errors, close } = await openPage(session);
-  const folder = mkdtempSync(join(tmpdir(), "tablagen-downloads-"));
-  const client = await page.createCDPSession();
-  await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder,
-    browserContextId: page.browserContext().id });
   const asked = [];
   page.on("dialog", (dialog) => {
     asked.push(dialog.type());
@@ -177,21 +165,16 @@ test("leaving the page asks first while a kept file has not been downloaded", as
   assert.deepEqual(asked, ["beforeunload"]);
   assert.equal((await offeredFiles(page)).length, 3);
   // Once every file is downloaded, the page is left without a question.
-  for (const link of await page.$$("#files a.file")) await link.click();
+  assert.equal((await downloadedFiles(page)).length, 3);
   await page.reload();
   await waitForScreen(page, "TElem");
   assert.deepEqual(asked, ["beforeunload"], "no question once every file was downloaded");
-  rmSync(folder, { recursive: true, force: true });
   assert.deepEqual(errors, []);
   await close();
 });
 
 test("each download is saved under the safe name the page shows", async () => {
   const { page, errors, close } = await openPage(session);
-  const folder = mkdtempSync(join(tmpdir(), "tablagen-downloads-"));
-  const client = await page.createCDPSession();
-  await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder,
-    browserContextId: page.browserContext().id });
   // A leading blank, an empty name, a folder in the name.
   await press(page, "Space");
   await typeLine(page, " alap");
@@ -211,13 +194,7 @@ test("each download is saved under the safe name the page shows", async () => {
   assert.deepEqual([...names].sort(), ["_.dat", "_alap.dat", "_tmp_egy ben.dat"]);
   assert.ok(shown.some((text) => /^_tmp_egy ben\.dat .*a programban: \/tmp\/egy ben\.dat/.test(text)),
     JSON.stringify(shown));
-  for (const link of await page.$$("#files .run:first-of-type a.file")) await link.click();
-  for (let i = 0; i < 100 && readdirSync(folder).filter((n) => !n.endsWith(".crdownload")).length < 3; ++i) {
-    await sleep(100);
-  }
-  assert.deepEqual(readdirSync(folder).sort(), [...names].sort());
-  for (const file of offered) assert.equal(readFileSync(join(folder, file.name)).length, file.size);
-  rmSync(folder, { recursive: true, force: true });
+  assert.deepEqual(byName(await downloadedFiles(page)), byName(offered));
   assert.deepEqual(errors, []);
   await close();
 });

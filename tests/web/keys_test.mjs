@@ -4,7 +4,7 @@
 // browser keys never cancelled during a run, and the key that leaves the
 // screen.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
   endKind,
@@ -14,20 +14,14 @@ import {
   openPage,
   press,
   screenText,
-  startBrowser,
+  sessionForTests,
   typeLine,
   waitForExit,
   waitForKeyWait,
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 async function allowClipboard(session, context) {
   await context.overridePermissions(new URL(session.url).origin,

@@ -8,23 +8,17 @@
 import assert from "node:assert/strict";
 import { readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   openPage,
   press,
-  startBrowser,
+  sessionForTests,
   waitForExit,
   waitForScreen,
   webFolder,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 // The page with a finished form run (report and files) and a dialogue at
 // its first screen, in a window of width device pixels at zoom.

@@ -8,6 +8,7 @@ import { createHash } from "node:crypto";
 import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import { launchChromium } from "./chromium.mjs";
 import { serveSite } from "./site_server.mjs";
@@ -38,6 +39,29 @@ export async function startBrowser(options = {}) {
     async close() {
       await browser.close();
       await site.close();
+    },
+  };
+}
+
+// The browser and the site of a test file: started before its first test,
+// stopped after its last (options as startBrowser's).
+export function sessionForTests(options) {
+  let session = null;
+  before(async () => {
+    session = await startBrowser(options);
+  });
+  after(async () => {
+    await session?.close();
+  });
+  return {
+    get url() {
+      return session.url;
+    },
+    get plainUrl() {
+      return session.plainUrl;
+    },
+    get browser() {
+      return session.browser;
     },
   };
 }

@@ -4,7 +4,7 @@
 // colours, and the form against the native scripted run.
 // Run by `make web-test` (scripts/web_test.sh), as every *_test.mjs here.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
   endKind,
@@ -15,20 +15,14 @@ import {
   openPage,
   press,
   screenText,
-  startBrowser,
+  sessionForTests,
   typeLine,
   waitForExit,
   waitForKeyWait,
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 const kMergeQuestion = "Egyesítsük a file-okat? (I/N):";
 

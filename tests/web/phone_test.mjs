@@ -4,26 +4,20 @@
 // DevTools protocol makes them), the on-page keys, and the numeric keyboard
 // at the count prompts.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
   nativeRun,
   offeredFiles,
   openPage,
   screenText,
-  startBrowser,
+  sessionForTests,
   waitForExit,
   waitForKeyWait,
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 const kPhone = { width: 390, height: 844, mobile: true, touch: true, scale: 3 };
 

@@ -2,26 +2,20 @@
 // each prompt, after a refusal and at the end; the labels of the form in the
 // accessibility tree; the status after each kind of end; the languages.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   endKind,
   openPage,
   press,
   saidText,
-  startBrowser,
+  sessionForTests,
   typeLine,
   waitForExit,
   waitForKeyWait,
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 const lines = (text) => text.split("\n").map((line) => line.trim()).filter(Boolean);
 
