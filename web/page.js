@@ -106,7 +106,6 @@ function showStorageNote() {
 
 const dialogue = {
   module: null, // while it takes keys
-  run: null, // the store's group of its files
   wake: null, // keeps the promise of nextKey
   status: byId("status"),
   exitCode: byId("exit-code"),
@@ -130,15 +129,17 @@ const input = attachInput({
 });
 
 // A key to the program's decoder, called directly so that the answer is
-// there at once, also while the program waits for a key.
+// there at once, also while the program waits for a key. Its texts go in
+// the program's buffer for them (kWebKeyTextSize bytes each, web_console.h).
+const kKeyTextSize = 64;
 const dialogueKeys = {
   key(key, code, modifiers) {
     const module = dialogue.module;
     if (!module) return false;
     const text = module._WebKeyText();
-    module.stringToUTF8(key, text, 64);
-    module.stringToUTF8(code, text + 64, 64);
-    if (!module._WebKeyEvent(text, text + 64, modifiers)) return false;
+    module.stringToUTF8(key, text, kKeyTextSize);
+    module.stringToUTF8(code, text + kKeyTextSize, kKeyTextSize);
+    if (!module._WebKeyEvent(text, text + kKeyTextSize, modifiers)) return false;
     const wake = dialogue.wake;
     dialogue.wake = null;
     if (wake) wake();
@@ -160,7 +161,6 @@ function drawRow(row, html) {
 
 function dialoguePage() {
   const run = store.begin("dialogue");
-  dialogue.run = run;
   return {
     get fileBytesLimit() {
       return store.runLimit();
@@ -422,7 +422,7 @@ function showLanguage() {
   showFiles();
   const state = dialogue.status.dataset.state;
   if (state === "ended") dialogue.status.textContent = t(`ended.${dialogue.status.dataset.end}`);
-  else if (state === "waiting" || state === "working" || state === "loading")
+  else if (["waiting", "working", "loading", "storing"].includes(state))
     dialogue.status.textContent = t(state);
   const end = scripted.status.dataset.end;
   if (end && end !== "too-big") scripted.status.textContent = t(`ended.${end}`);

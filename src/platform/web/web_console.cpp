@@ -59,7 +59,8 @@ EM_JS(void, PageKeyWait, (int numeric, const char* said), {
 });
 EM_JS(void, PageWorking, (), { Module.page.working(); });
 EM_JS(void, PageBell, (), { Module.page.bell(); });
-// The file's bytes as they lie in the page's memory, not a copy.
+// The file's bytes as they lie in the page's memory, not a copy: the run has
+// ended, and the page may take them over.
 EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
   var node = FS.lookupPath(UTF8ToString(path)).node;
   Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
