@@ -187,6 +187,52 @@ TEST(Screen, DialogueColours) {
   }
 }
 
+// Black on black, on 16- and 8-colour terminal types: a merged file name
+// refused on the start-up colours leaves the text black, so the prompt asked
+// again and the name typed at it are black on black, as on a PC; they are
+// there, not blanks.
+TEST(Screen, BlackOnBlackIsDrawnInItsColours) {
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    TPtyOptions options;
+    options.Term = term;
+    TPtyRun run(options);
+    TRunAnswers answers;
+    ASSERT_TRUE(PassIntroduction(run));
+    ASSERT_TRUE(AnswerBaseParameters(run, answers));
+    ASSERT_TRUE(PassBaseDataWait(run));
+    ASSERT_TRUE(PassAnswerWait(run));
+    ASSERT_TRUE(AnswerQueryParameters(run, answers));
+    ASSERT_TRUE(PassQueryWait(run));
+    run.Type("i");
+    ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
+    run.Type(answers.BaseName + "\r");
+    ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
+    run.Type("ab");
+    ExpectEventually(run, [&] {
+      int refused = 0;
+      while (refused < 23 && run.Row(refused) != kCannotOpen) ++refused;
+      ASSERT_LT(refused, 23) << run.ScreenText();
+      TCellView red = run.Cell(refused, 0);
+      EXPECT_EQ(red.Fg, 4);
+      EXPECT_EQ(red.Bg, 0);
+      EXPECT_TRUE(red.Blink);
+      const int row = refused + 2, typed = static_cast<int>(sizeof kFileNamePrompt) - 1;
+      const struct {
+        int Col;
+        const char* Text;
+      } kCells[] = {{0, "A"}, {1, "d"}, {typed, "a"}, {typed + 1, "b"}};
+      for (const auto& k : kCells) {
+        TCellView cell = run.Cell(row, k.Col);
+        EXPECT_EQ(cell.Text, k.Text) << "column " << k.Col;
+        EXPECT_EQ(cell.Fg, 0) << "column " << k.Col;
+        EXPECT_EQ(cell.Bg, 0) << "column " << k.Col;
+        EXPECT_FALSE(cell.Bold || cell.Blink) << "column " << k.Col;
+      }
+    });
+  }
+}
+
 // Under a locale that is not UTF-8, accented letters show as their base
 // letters and the separator as the terminal's checkerboard.
 TEST(Screen, PlainLocaleShowsBaseLettersAndLineDrawing) {
