@@ -13,12 +13,15 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
 .PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
-	web-screens web-packages format install deb clean packages
+	web-screens web-packages format install uninstall deb clean packages
 
+# The program runs in run/, a folder of its own for the files it writes:
+# git ignores it and `make clean` leaves it alone, as it holds the user's files.
 run: build
+	@mkdir -p run
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
 	@# shell outlives make's interrupt, so make has no failed command to report.
-	@trap : INT; ./build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
+	@trap : INT; cd run && ../build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
 
 # The package step, once per command whatever -j says: every target that
 # needs packages waits for this one, which serves all the goals together.
@@ -101,8 +104,13 @@ screens: packages
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Installs under PREFIX and leaves there the list of what it put there, which
+# `make uninstall` (for the same PREFIX) removes, with no build folder needed.
 install: build
-	@cmake --install build --prefix "$(PREFIX)"
+	@sh scripts/install.sh install build "$(PREFIX)"
+
+uninstall:
+	@sh scripts/install.sh uninstall "$(PREFIX)"
 
 deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
