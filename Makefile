@@ -13,7 +13,7 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
 .PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
-	web-screens web-packages format install uninstall deb clean packages
+	web-screens web-packages samples format install uninstall deb clean packages
 
 # The program runs in run/, a folder of its own for the files it writes:
 # git ignores it and `make clean` leaves it alone, as it holds the user's files.
@@ -30,7 +30,7 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen package-files
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files samples
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, a short run of every fuzzer over its kept
@@ -100,6 +100,10 @@ screens: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs) --target screen_pictures
 	@build-test/screen_pictures docs/screens
+
+# The samples of one small run in docs/samples/, as the build wrote them.
+samples: build
+	@rm -rf docs/samples && cp -R build/samples docs/samples
 
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
