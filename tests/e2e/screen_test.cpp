@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,21 @@ void ExpectIntroduction(const TPtyRun& run) {
   for (int row = kIntroRows; row < 25; ++row) EXPECT_EQ(run.Row(row), "") << "row " << row;
 }
 
-// The introduction in black on light grey, on every cell of the screen, on a
-// 16-colour and on an 8-colour terminal type.
-TEST(Screen, IntroductionTextAndColours) {
+// A run on a 16-colour and on an 8-colour terminal type, each checked.
+void OnEachColourTerminal(const std::function<void(TPtyRun&)>& check) {
   for (const char* term : {"xterm-256color", "xterm"}) {
     SCOPED_TRACE(term);
     TPtyOptions options;
     options.Term = term;
     TPtyRun run(options);
+    check(run);
+  }
+}
+
+// The introduction in black on light grey, on every cell of the screen, on a
+// 16-colour and on an 8-colour terminal type.
+TEST(Screen, IntroductionTextAndColours) {
+  OnEachColourTerminal([](TPtyRun& run) {
     ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
     ExpectEventually(run, [&] {
       ExpectIntroduction(run);
@@ -51,7 +59,7 @@ TEST(Screen, IntroductionTextAndColours) {
       EXPECT_EQ(run.Cursor().row, kIntroRows);
       EXPECT_EQ(run.Cursor().col, 0);
     });
-  }
+  });
 }
 
 // A terminal type without colours: light backgrounds in reverse video, bright
@@ -93,12 +101,7 @@ TEST(Screen, LastScreenStaysAfterTheRun) {
   TPtyRun run;
   TRunAnswers answers;
   answers.Queries = 36;  // two to a row: the merge question lands on row 23
-  ASSERT_TRUE(PassIntroduction(run));
-  ASSERT_TRUE(AnswerBaseParameters(run, answers));
-  ASSERT_TRUE(PassBaseDataWait(run));
-  ASSERT_TRUE(PassAnswerWait(run));
-  ASSERT_TRUE(AnswerQueryParameters(run, answers));
-  ASSERT_TRUE(PassQueryWait(run));
+  ASSERT_TRUE(ToMergeQuestion(run, answers));
   // The question shown whole, the cursor after it: the last screen is done.
   ASSERT_TRUE(run.WaitUntil([&] {
     VTermPos at = run.Cursor();
@@ -192,18 +195,9 @@ TEST(Screen, DialogueColours) {
 // again and the name typed at it are black on black, as on a PC; they are
 // there, not blanks.
 TEST(Screen, BlackOnBlackIsDrawnInItsColours) {
-  for (const char* term : {"xterm-256color", "xterm"}) {
-    SCOPED_TRACE(term);
-    TPtyOptions options;
-    options.Term = term;
-    TPtyRun run(options);
+  OnEachColourTerminal([](TPtyRun& run) {
     TRunAnswers answers;
-    ASSERT_TRUE(PassIntroduction(run));
-    ASSERT_TRUE(AnswerBaseParameters(run, answers));
-    ASSERT_TRUE(PassBaseDataWait(run));
-    ASSERT_TRUE(PassAnswerWait(run));
-    ASSERT_TRUE(AnswerQueryParameters(run, answers));
-    ASSERT_TRUE(PassQueryWait(run));
+    ASSERT_TRUE(ToMergeQuestion(run, answers));
     run.Type("i");
     ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
     run.Type(answers.BaseName + "\r");
@@ -230,7 +224,7 @@ TEST(Screen, BlackOnBlackIsDrawnInItsColours) {
         EXPECT_FALSE(cell.Bold || cell.Blink) << "column " << k.Col;
       }
     });
-  }
+  });
 }
 
 // Under a locale that is not UTF-8, accented letters show as their base
