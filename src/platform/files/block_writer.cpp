@@ -4,6 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -111,6 +115,22 @@ bool Reserve(TBlockWriter& w, off_t end) {
 #endif
 }
 
+// Whether space reserved ahead meets a full disk where 128-byte writes meet
+// it. Not on btrfs, whose copy-on-write allocation counts the two apart:
+// there large blocks stop short of what 128-byte writes leave (by up to a
+// large block and more, or a phase sooner, already in the first file), and
+// space given back is not all there at once for the next write. There a
+// file is written a block at a time.
+bool ReservationsForeseeAFullDisk(int fd) {
+#if defined(__EMSCRIPTEN__)
+  (void)fd;
+  return true;
+#else
+  struct statfs fs {};
+  return fstatfs(fd, &fs) != 0 || fs.f_type != BTRFS_SUPER_MAGIC;
+#endif
+}
+
 }  // namespace
 
 TBlockWriter::~TBlockWriter() {
@@ -123,7 +143,8 @@ void StartBlocks(TBlockWriter& w, int fd, TWriteBlocks blocks) {
   w.HeldLen = 0;
   off_t at = lseek(fd, 0, SEEK_CUR);
   w.Written = w.ReservedEnd = at > 0 ? at : 0;
-  w.Immediate = blocks == TWriteBlocks::Small;
+  w.Immediate = blocks == TWriteBlocks::Small ||
+                (blocks == TWriteBlocks::LargeReserved && !ReservationsForeseeAFullDisk(fd));
   if (w.Immediate) return;
 #if defined(__EMSCRIPTEN__)
   blocks = TWriteBlocks::Large;
