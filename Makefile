@@ -12,7 +12,7 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
+.PHONY: run build test unit-e2e syscalls sanitize fuzz bench screens web web-test web-bench \
 	web-screens web-packages samples format install uninstall deb clean packages
 
 # The program runs in run/, a folder of its own for the files it writes:
@@ -38,7 +38,7 @@ build: packages
 # its name here. Each runs, with its whole output in build-logs/STEP.log, even
 # when an earlier one failed; `make test` shows of each its time, counts,
 # skipped tests and failing part.
-TEST_STEPS = unit-e2e sanitize fuzz web-test
+TEST_STEPS = unit-e2e syscalls sanitize fuzz web-test
 
 test: packages
 	@sh scripts/test_steps.sh build-logs \
@@ -50,6 +50,13 @@ unit-e2e: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON -DTABLAGEN_BENCH=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs)
 	@sh scripts/ctest.sh build-test $(jobs) unit-e2e
+
+# The unit tests linked again with system calls changed
+# (tests/syscalls/builds.txt): each build's tests fail or pass as its line says.
+syscalls: packages
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON -DTABLAGEN_BENCH=ON >/dev/null
+	@$(cmake_build) build-test -j $(jobs) --target syscall_builds
+	@sh scripts/syscalls.sh build-test tests/syscalls/builds.txt
 
 sanitize: packages
 	@cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null

@@ -24,12 +24,14 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
+#include "platform/run/stop.h"
 #include "program/main_sequence.h"
 #include "support/child_process.h"
 #include "support/console_fixture.h"
@@ -48,12 +50,12 @@ constexpr int kQueries = 24000;
 constexpr int kTrialsOfEachKind = 8;
 constexpr long long kRecordBytes = 41;  // the key check's scratch record
 
-enum class TStopKind { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
+enum class TStopCause { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
 const char* const kKindNames[] = {"break after a write", "break at a key", "full disk",
                                   "size limit"};
 
 struct TStop {
-  TStopKind Kind;
+  TStopCause Kind;
   long long At;  // the write or key number, or the bytes of the disk or limit
   TFileEncoding Encoding;
 };
@@ -77,47 +79,48 @@ struct TBreakingConsole : TScriptedConsole {
 
 int gEndFd = -1;
 
-// The exit handler of a run: the code, the report and the screen (rows,
+// The last act of a run: the code, the report and the screen (rows,
 // attributes, cursor) on gEndFd, then the end.
-void ReportEnd(int code, std::string_view report) {
+void ReportEnd(TStopKind, int code, std::string_view report) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string text = "code " + std::to_string(code) + "\nreport " + std::string(report) + "\n";
-  for (int r = 0; r < Screen.Rows; ++r) {
-    text += RowText(Screen, r) + "|";
+  for (int r = 0; r < ::Run.Screen.Rows; ++r) {
+    text += RowText(::Run.Screen, r) + "|";
     for (int c = 0; c < TScreen::kColumns; ++c) {
-      uint8_t attr = Screen.At(r, c).Attr;
+      uint8_t attr = ::Run.Screen.At(r, c).Attr;
       text += kHex[attr >> 4];
       text += kHex[attr & 15];
     }
     text += "\n";
   }
-  text += "cursor " + std::to_string(Screen.CursorRow) + " " + std::to_string(Screen.CursorCol);
+  text += "cursor " + std::to_string(::Run.Screen.CursorRow) + " " +
+          std::to_string(::Run.Screen.CursorCol);
   WriteAll(gEndFd, text);
   _exit(code);
 }
 
 [[noreturn]] void RunStopped(const TStop& stop, TWriteBlocks blocks, int endFd) {
-  if (stop.Kind == TStopKind::SizeLimit) {
+  if (stop.Kind == TStopCause::SizeLimit) {
     rlimit r{};
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = static_cast<rlim_t>(stop.At);
     if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(98);
   }
-  SetWriteBlocks(blocks);
-  SetFileEncoding(stop.Encoding);
+  TRunStart start = DialogueStart();
+  start.WriteBlocks = blocks;
+  start.Encoding = stop.Encoding;
+  start.End = ReportEnd;
+  BeginRun(start);
   TBreakingConsole console;
   std::string answers = Answers();
   for (size_t i = 0; i < answers.size(); ++i) {
-    if (stop.Kind == TStopKind::BreakAtKey && static_cast<long long>(i) == stop.At) console.Break();
+    if (stop.Kind == TStopCause::BreakAtKey && static_cast<long long>(i) == stop.At)
+      console.Break();
     console.Type(answers.substr(i, 1));
   }
-  if (stop.Kind == TStopKind::BreakAtWrite) console.BreakAt = stop.At;
+  if (stop.Kind == TStopCause::BreakAtWrite) console.BreakAt = stop.At;
   StartConsole(&console, 25, 0x07);
-  ResetKeyboardInput();
-  ResetRunState();
-  RandomState = 0;
   gEndFd = endFd;
-  SetExitHandler(ReportEnd);
   try {
     RunMainSequence();
   } catch (...) {
@@ -129,54 +132,6 @@ void ReportEnd(int code, std::string_view report) {
 
 std::string RunFolder(const fs::path& root, int trial, int writer) {
   return (root / ("run-" + std::to_string(trial) + "-" + std::to_string(writer))).string();
-}
-
-enum class TDisk { Tmpfs, Ext4, Btrfs };
-
-// What fills a btrfs disk up to the free space a stop wants; not one of the
-// run's files.
-const char kFiller[] = "filler";
-
-// Fills the disk mounted on folder until bytes are left free (as the file
-// system counts them once its data is on the disk).
-bool FillDiskUpTo(const std::string& folder, long long bytes) {
-  struct statvfs disk {};
-  if (statvfs(folder.c_str(), &disk) != 0) return false;
-  long long fill = static_cast<long long>(disk.f_bavail) * disk.f_frsize - bytes;
-  int fd = open((folder + "/" + kFiller).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::vector<char> chunk(1 << 20, 'f');
-  while (fill > 0) {
-    ssize_t n = write(fd, chunk.data(), static_cast<size_t>(std::min<long long>(fill, 1 << 20)));
-    if (n <= 0) break;
-    fill -= n;
-  }
-  bool synced = fsync(fd) == 0 && syncfs(fd) == 0;
-  close(fd);
-  return synced;
-}
-
-// Mounts a fresh, empty disk of the given size on folder; false when none
-// can be had here. A btrfs disk is the smallest btrfs makes, filled up to
-// the size.
-bool MountDisk(TDisk disk, const std::string& folder, long long bytes) {
-  if (disk == TDisk::Tmpfs)
-    return mount("tablagen", folder.c_str(), "tmpfs", 0,
-                 ("size=" + std::to_string(bytes)).c_str()) == 0;
-  std::string image = folder + ".img";
-  if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
-  std::ofstream(image, std::ios::binary).close();
-  const long long kBtrfsImage = 128ll << 20;
-  if (truncate(image.c_str(), static_cast<off_t>(disk == TDisk::Btrfs ? kBtrfsImage : bytes)) != 0)
-    return false;
-  std::string mkfs =
-      disk == TDisk::Btrfs ? "mkfs.btrfs -q -f " : "mkfs.ext4 -q -F -b 4096 -O ^has_journal ";
-  mkfs = "PATH=$PATH:/usr/sbin:/sbin " + mkfs + image + " >/dev/null 2>&1";
-  std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
-  if (std::system(mkfs.c_str()) != 0 || std::system(mountLoop.c_str()) != 0) return false;
-  if (disk != TDisk::Btrfs || FillDiskUpTo(folder, bytes)) return true;
-  umount(folder.c_str());
-  return false;
 }
 
 // Runs every stop with each writer; what each run leaves goes to root:
@@ -193,8 +148,8 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
       std::string folder = RunFolder(root, static_cast<int>(t), static_cast<int>(w));
       std::string disk = folder + ".disk";
       fs::create_directory(disk);
-      bool full = stop.Kind == TStopKind::FullDisk;
-      bool mounted = full && namespaced && MountDisk(diskKind, disk, stop.At);
+      bool full = stop.Kind == TStopCause::FullDisk;
+      bool mounted = full && namespaced && MountSmallDisk(diskKind, disk, stop.At);
       if (full && !mounted) {
         if (!noted) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
         noted = true;
@@ -217,7 +172,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
                 std::to_string(child.Signal) + "\n";
       fs::create_directory(folder);
       for (const fs::directory_entry& e : fs::directory_iterator(disk)) {
-        if (e.path().filename() == "lost+found" || e.path().filename() == kFiller) continue;
+        if (e.path().filename() == "lost+found" || e.path().filename() == kDiskFiller) continue;
         ending += "space past the end of " + e.path().filename().string() + ": " +
                   std::to_string(SpacePastEnd(e.path().string())) + "\n";
         fs::copy_file(e.path(), folder / e.path().filename());
@@ -244,19 +199,18 @@ class MainSequenceStopsTest : public ConsoleTest {
     fs::path folder = Folder / (encoding == TFileEncoding::Utf8 ? "whole-utf8" : "whole");
     fs::create_directory(folder);
     fs::current_path(folder);
-    SetWriteBlocks(TWriteBlocks::Small);
-    SetFileEncoding(encoding);
+    TRunStart start = TestStart();
+    start.WriteBlocks = TWriteBlocks::Small;
+    start.Encoding = encoding;
+    BeginRun(start);
     TBreakingConsole console;
     console.Type(Answers());
     StartConsole(&console, 25, 0x07);
-    ResetKeyboardInput();
-    ResetRunState();
-    RandomState = 0;
     EXPECT_EQ(ExpectExit(RunMainSequence).Code, 0);
     TRunSizes sizes{static_cast<long long>(fs::file_size("alap.dat")),
                     static_cast<long long>(fs::file_size("kereso.dat")),
                     static_cast<long long>(fs::file_size("egyben.dat")), console.Writes};
-    StartConsole(&Keys, 25, 0x07);
+    BeginTestRun();
     fs::current_path(Folder);
     return sizes;
   }
@@ -276,23 +230,23 @@ long long DrawInPhase(std::mt19937& random,
 
 // kTrialsOfEachKind stops of each kind given.
 std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2],
-                             const std::vector<TStopKind>& kinds) {
+                             const std::vector<TStopCause>& kinds) {
   std::vector<TStop> stops;
   const long long keys = static_cast<long long>(Answers().size());
-  for (TStopKind kind : kinds) {
+  for (TStopCause kind : kinds) {
     for (int i = 0; i < kTrialsOfEachKind; ++i) {
       TStop stop{kind, 0, random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
       const TRunSizes& s = sizes[stop.Encoding == TFileEncoding::Utf8];
       const long long scratch = kRecordBytes * kElements;
       switch (stop.Kind) {
-        case TStopKind::BreakAtWrite:
+        case TStopCause::BreakAtWrite:
           stop.At =
               1 + static_cast<long long>(random() % static_cast<unsigned long long>(s.Writes));
           break;
-        case TStopKind::BreakAtKey:
+        case TStopCause::BreakAtKey:
           stop.At = static_cast<long long>(random() % static_cast<unsigned long long>(keys));
           break;
-        case TStopKind::FullDisk:
+        case TStopCause::FullDisk:
           // What the disk holds at the end of each phase: the base file; it
           // and the scratch file; it and the query file; all three files.
           stop.At = DrawInPhase(
@@ -301,7 +255,7 @@ std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2],
                        {s.Base + scratch, s.Base + s.Queries},
                        {s.Base + std::max(scratch, s.Queries), s.Base + s.Queries + s.Merged}});
           break;
-        case TStopKind::SizeLimit:
+        case TStopCause::SizeLimit:
           stop.At = DrawInPhase(random, {{1, s.Base},
                                          {s.Base, scratch},
                                          {std::max(s.Base, scratch), s.Queries},
@@ -344,7 +298,7 @@ int MainSequenceStopsTest::ExpectBothWritersStopAlike(const std::vector<TStop>& 
     EXPECT_EQ(ReadFile(large + ".end"), ending);
     // Every stop was met: a break, or a write that came short.
     bool broken =
-        stops[t].Kind == TStopKind::BreakAtWrite || stops[t].Kind == TStopKind::BreakAtKey;
+        stops[t].Kind == TStopCause::BreakAtWrite || stops[t].Kind == TStopCause::BreakAtKey;
     EXPECT_EQ(ending.substr(0, ending.find('\n')), broken ? "code 255" : "code 101");
     for (size_t at = 0; (at = ending.find("space past the end", at)) != std::string::npos; ++at)
       EXPECT_EQ(ending.substr(ending.find(": ", at), 3), ": 0") << ending.substr(at, 60);
@@ -368,9 +322,9 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
   SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
   const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
   std::mt19937 random(seed);
-  std::vector<TStop> stops = DrawStops(
-      random, sizes,
-      {TStopKind::BreakAtWrite, TStopKind::BreakAtKey, TStopKind::FullDisk, TStopKind::SizeLimit});
+  std::vector<TStop> stops = DrawStops(random, sizes,
+                                       {TStopCause::BreakAtWrite, TStopCause::BreakAtKey,
+                                        TStopCause::FullDisk, TStopCause::SizeLimit});
 
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
@@ -390,7 +344,7 @@ TEST_F(MainSequenceStopsTest, OnFullBtrfsDisksLargeBlocksStopAsBlockByBlockDoes)
   SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
   const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
   std::mt19937 random(seed);
-  std::vector<TStop> stops = DrawStops(random, sizes, {TStopKind::FullDisk, TStopKind::FullDisk});
+  std::vector<TStop> stops = DrawStops(random, sizes, {TStopCause::FullDisk, TStopCause::FullDisk});
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Btrfs, noteFd);
   });
@@ -410,7 +364,7 @@ TEST_F(MainSequenceStopsTest, OnFullExt4DisksNoSpaceStaysReserved) {
   WholeRun(TFileEncoding::Cp852);
   std::vector<TStop> stops;
   for (long long kib = 256; kib <= 1312; kib += 32)
-    stops.push_back({TStopKind::FullDisk, kib * 1024, TFileEncoding::Cp852});
+    stops.push_back({TStopCause::FullDisk, kib * 1024, TFileEncoding::Cp852});
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::LargeReserved}, TDisk::Ext4, noteFd);
   });

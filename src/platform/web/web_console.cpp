@@ -24,8 +24,11 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/screen_model.h"
-#include "platform/process/program_exit.h"
+#include "platform/console/pc_keys.h"
+#include "platform/process/report_output.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
+#include "platform/text/screen_model.h"
 #include "platform/web/web_cells.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_keys.h"
@@ -106,47 +109,13 @@ EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
 
 // clang-format on
 
-// ---- Drawing ----
-
-bool gConsoleStarted = false;
+// ---- The page's own state ----
 
 struct TDrawnRow {
   bool Valid = false;
   int CursorCol = -1;
   TCell Cells[TScreen::kColumns];
 };
-TDrawnRow gDrawn[kStandardRows];
-uint64_t gDrawnBells = 0;
-std::string gHtml;  // the row being handed over, kept for its room
-
-// Hands over every row that differs from what the page shows.
-void Draw(const TScreen& s, bool showCursor) {
-  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
-    const TCell* row = s.Row(r);
-    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
-    TDrawnRow& drawn = gDrawn[r];
-    if (drawn.Valid && drawn.CursorCol == cursor &&
-        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
-      continue;
-    gHtml.clear();
-    AppendRowHtml(row, cursor, gHtml);
-    PageDrawRow(r, gHtml.c_str());
-    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
-    drawn.CursorCol = cursor;
-    drawn.Valid = true;
-  }
-  if (s.Bells != gDrawnBells) {
-    gDrawnBells = s.Bells;
-    PageBell();
-  }
-}
-
-// ---- Keys ----
-
-std::deque<int> gKeys;  // taken from the page, not yet read
-bool gTakingKeys = false;
-
-// ---- Yielding ----
 
 // When the browser last had a turn, and whether it is due one.
 struct TYieldClock {
@@ -161,13 +130,51 @@ struct TYieldClock {
   }
   void Had() { Last = emscripten_get_now(); }
 };
-TYieldClock gYieldClock;
+
+// What the page shows and has taken: the adapter's state, apart from the
+// run's (the screen model is the run record's).
+struct TPage {
+  bool ConsoleStarted = false;
+  bool TakingKeys = false;
+  TDrawnRow Drawn[kStandardRows];
+  uint64_t DrawnBells = 0;
+  std::string Html;      // the row being handed over, kept for its room
+  std::deque<int> Keys;  // taken from the page, not yet read
+  TYieldClock YieldClock;
+};
+TPage gPage;
+
+// ---- Drawing ----
+
+// Hands over every row that differs from what the page shows.
+void Draw(const TScreen& s, bool showCursor) {
+  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
+    const TCell* row = s.Row(r);
+    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
+    TDrawnRow& drawn = gPage.Drawn[r];
+    if (drawn.Valid && drawn.CursorCol == cursor &&
+        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
+      continue;
+    gPage.Html.clear();
+    AppendRowHtml(row, cursor, gPage.Html);
+    PageDrawRow(r, gPage.Html.c_str());
+    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
+    drawn.CursorCol = cursor;
+    drawn.Valid = true;
+  }
+  if (s.Bells != gPage.DrawnBells) {
+    gPage.DrawnBells = s.Bells;
+    PageBell();
+  }
+}
+
+// ---- Yielding ----
 
 // The browser paints what was handed over and delivers the keys typed
 // meanwhile.
 void Yield() {
   PageYield();
-  gYieldClock.Had();
+  gPage.YieldClock.Had();
 }
 
 // ---- The console backend ----
@@ -176,21 +183,21 @@ struct TWebConsole : TConsoleBackend {
   int ReadKey(const TScreen& screen) override {
     for (;;) {
       if (BreakPressed) return kNoKey;
-      if (!gKeys.empty()) {
-        int key = gKeys.front();
-        gKeys.pop_front();
+      if (!gPage.Keys.empty()) {
+        int key = gPage.Keys.front();
+        gPage.Keys.pop_front();
         return key;
       }
       Draw(screen, true);
       PageWaiting(1);
       PageNextKey();
       PageWaiting(0);
-      gYieldClock.Had();
+      gPage.YieldClock.Had();
     }
   }
 
   void ScreenChanged(const TScreen& screen) override {
-    if (!gYieldClock.Due()) return;
+    if (!gPage.YieldClock.Due()) return;
     Draw(screen, true);
     Yield();
   }
@@ -205,10 +212,10 @@ struct TWebConsole : TConsoleBackend {
     double end = emscripten_get_now() + tenths * 100.0;
     for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
       PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
-    gYieldClock.Had();
+    gPage.YieldClock.Had();
   }
 
-  void DiscardKeys() override { gKeys.clear(); }
+  void DiscardKeys() override { gPage.Keys.clear(); }
 };
 
 TWebConsole gConsole;
@@ -220,14 +227,15 @@ void OfferWrittenFiles() {
     PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
 }
 
-// The exit handler: the final screen with the report after its last line, as
-// a terminal shows it once the program has given it back (without the
-// console, the report on standard output), the files, the exit code.
-void EndRun(int code, std::string_view report) {
-  gTakingKeys = false;
-  if (gConsoleStarted) {
-    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
-    Draw(Screen, false);
+}  // namespace
+
+// The final screen with the report after its last line, as a terminal shows
+// it once the program has given it back.
+void EndWebRun(TStopKind, int code, std::string_view report) {
+  gPage.TakingKeys = false;
+  if (gPage.ConsoleStarted) {
+    if (!report.empty()) WriteBytes(Run.Screen, report.data(), report.size(), kStandardAttribute);
+    Draw(Run.Screen, false);
   } else {
     WriteReport(report);
   }
@@ -235,29 +243,26 @@ void EndRun(int code, std::string_view report) {
   std::fflush(stderr);
   OfferWrittenFiles();
   PageEnded(code);
-  PageHalt();
+  PageHalt();  // never returns: nothing more runs
 }
-
-}  // namespace
 
 void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
   GuardFileGrowth(ENOSPC, kFileBytesLimit);
-  SetExitHandler(EndRun);
 }
 
 void StartWebConsole() {
-  gHtml.reserve(8192);
+  gPage.Html.reserve(8192);
   StartConsole(&gConsole);
-  gConsoleStarted = true;
-  gTakingKeys = true;
-  Draw(Screen, true);
+  gPage.ConsoleStarted = true;
+  gPage.TakingKeys = true;
+  Draw(Run.Screen, true);
 }
 
 void KeepPageAlive() {
-  if (!gYieldClock.Due()) return;
-  if (gConsoleStarted) Draw(Screen, true);
+  if (!gPage.YieldClock.Due()) return;
+  if (gPage.ConsoleStarted) Draw(Run.Screen, true);
   Yield();
 }
 
@@ -278,12 +283,12 @@ FILE* OpenWebReport() {
 }
 
 int WebKeyEvent(const char* key, const char* code, int modifiers) {
-  if (!gTakingKeys) return 0;
+  if (!gPage.TakingKeys) return 0;
   int decoded = DecodeWebKey(key, code, static_cast<unsigned>(modifiers));
   if (decoded == kIgnoredKey) return 0;
   if (decoded == kWebBreak)
     BreakPressed = 1;
   else
-    gKeys.push_back(decoded);
+    gPage.Keys.push_back(decoded);
   return 1;
 }

@@ -12,14 +12,19 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
-// Starts a run: an empty folder in the page's memory becomes the current
-// folder; a file that cannot grow there (the page's memory is short) gives
-// a short write, as a full disk does; the run ends through ExitProgram, which
-// shows the final screen with the report on it (or, without the console, puts
-// the report on standard output), offers each file written and tells the page
-// the exit code, and then runs nothing more.
+#include "platform/run/stop.h"
+
+// Prepares the page for a run: an empty folder in the page's memory becomes
+// the current folder; a file that cannot grow there (the page's memory is
+// short) gives a short write, as a full disk does.
 void StartWebRun();
+// The page's end of a run, its runs' last act (TStopEnd): the final screen
+// with the report on it (or, without the console, the report on standard
+// output), each file written offered, the exit code told to the page; then
+// nothing more runs.
+void EndWebRun(TStopKind kind, int code, std::string_view report);
 
 // Starts the console in the page: 25 rows in light grey on black (a PC's
 // standard screen). Ctrl-C is the break key.
