@@ -12,13 +12,16 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 # cmake's make runs apart from this one: no jobserver warnings, no directory lines.
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: run build test unit-e2e sanitize fuzz bench screens web web-test web-bench \
-	web-screens web-packages format install deb clean packages
+.PHONY: run build test unit-e2e syscalls sanitize fuzz bench screens web web-test web-bench \
+	web-screens web-packages samples format install uninstall deb clean packages
 
+# The program runs in run/, a folder of its own for the files it writes:
+# git ignores it and `make clean` leaves it alone, as it holds the user's files.
 run: build
+	@mkdir -p run
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
 	@# shell outlives make's interrupt, so make has no failed command to report.
-	@trap : INT; ./build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
+	@trap : INT; cd run && ../build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
 
 # The package step, once per command whatever -j says: every target that
 # needs packages waits for this one, which serves all the goals together.
@@ -27,7 +30,7 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen package-files
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files samples
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, a short run of every fuzzer over its kept
@@ -35,7 +38,7 @@ build: packages
 # its name here. Each runs, with its whole output in build-logs/STEP.log, even
 # when an earlier one failed; `make test` shows of each its time, counts,
 # skipped tests and failing part.
-TEST_STEPS = unit-e2e sanitize fuzz web-test
+TEST_STEPS = unit-e2e syscalls sanitize fuzz web-test
 
 test: packages
 	@sh scripts/test_steps.sh build-logs \
@@ -47,6 +50,13 @@ unit-e2e: packages
 	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON -DTABLAGEN_BENCH=ON >/dev/null
 	@$(cmake_build) build-test -j $(jobs)
 	@sh scripts/ctest.sh build-test $(jobs) unit-e2e
+
+# The unit tests linked again with system calls changed
+# (tests/syscalls/builds.txt): each build's tests fail or pass as its line says.
+syscalls: packages
+	@cmake -S . -B build-test -DTABLAGEN_TESTS=ON -DTABLAGEN_BENCH=ON >/dev/null
+	@$(cmake_build) build-test -j $(jobs) --target syscall_builds
+	@sh scripts/syscalls.sh build-test tests/syscalls/builds.txt
 
 sanitize: packages
 	@cmake -S . -B build-asan -DTABLAGEN_TESTS=ON -DTABLAGEN_SANITIZE=ON >/dev/null
@@ -98,11 +108,20 @@ screens: packages
 	@$(cmake_build) build-test -j $(jobs) --target screen_pictures
 	@build-test/screen_pictures docs/screens
 
+# The samples of one small run in docs/samples/, as the build wrote them.
+samples: build
+	@rm -rf docs/samples && cp -R build/samples docs/samples
+
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Installs under PREFIX and leaves there the list of what it put there, which
+# `make uninstall` (for the same PREFIX) removes, with no build folder needed.
 install: build
-	@cmake --install build --prefix "$(PREFIX)"
+	@sh scripts/install.sh install build "$(PREFIX)"
+
+uninstall:
+	@sh scripts/install.sh uninstall "$(PREFIX)"
 
 deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb

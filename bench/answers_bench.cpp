@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "bench_run.h"
 #include "program/answers_of.h"
 #include "program/scripted_run.h"
 
@@ -35,8 +36,9 @@ double ScriptedRun(int n, int m, bool answers) {
   options.AnswersName = "valasz";
   TScriptedStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
+  streams.End = EndBenchRun;
   int code = 0;
-  double t = Seconds([&] { code = RunScripted(options, streams); });
+  double t = Seconds([&] { code = ExitCodeOf([&] { RunScripted(options, streams); }); });
   std::fclose(streams.Out);
   if (code != 0) std::abort();
   return t;
@@ -46,8 +48,11 @@ double ScriptedRun(int n, int m, bool answers) {
 double AnswersOf() {
   TAnswersOfStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
+  streams.End = EndBenchRun;
   int code = 0;
-  double t = Seconds([&] { code = RunAnswersOf({"alap.dat", "kereso.dat"}, streams); });
+  double t = Seconds([&] {
+    code = ExitCodeOf([&] { RunAnswersOf({"alap.dat", "kereso.dat"}, streams); });
+  });
   std::fclose(streams.Out);
   if (code != 0) std::abort();
   return t;

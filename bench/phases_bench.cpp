@@ -40,7 +40,8 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "dialogue/run_state.h"
+#include "bench_run.h"
+#include "dialogue/keyboard_input.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "phases/base_data.h"
@@ -49,6 +50,8 @@
 #include "phases/queries.h"
 #include "platform/console/console.h"
 #include "platform/console/scripted_console.h"
+#include "platform/run/run.h"
+#include "program/main_sequence.h"
 #include "program/scripted_run.h"
 
 namespace {
@@ -125,10 +128,10 @@ struct TLimits {
 
 // The base data: the same bytes generated into memory, then written.
 TLimits BaseDataLimits(int n) {
-  uint32_t state = RandomState;
+  uint32_t state = ::Run.RandomState;
   std::string bytes;
   double generate = Seconds([&] {
-    RandomState = 0;
+    ::Run.RandomState = 0;
     bytes.reserve(static_cast<size_t>(n) * 48);
     bytes = std::to_string(n) + "\r\n";
     for (int i = 0; i < n; ++i) {
@@ -137,7 +140,7 @@ TLimits BaseDataLimits(int n) {
       AppendLine(bytes, GeneratePhone());
     }
   });
-  RandomState = state;
+  ::Run.RandomState = state;
   if (bytes != FileBytes("alap.dat")) std::abort();  // the same bytes, or no limit
   TLimits t;
   t.Large = generate + Seconds([&] { WriteInBlocks(bytes, "limit.out", bytes.size()); });
@@ -291,10 +294,11 @@ bool ScriptedRun(int n, double& seconds, double (&steps)[4]) {
   TScriptedStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
   TStepMarks marks;
-  streams.Watch.StepBegun = MarkStep;
-  streams.Watch.Context = &marks;
+  streams.Follower.StepBegun = MarkStep;
+  streams.Follower.Context = &marks;
+  streams.End = EndBenchRun;
   int code = 0;
-  seconds = Seconds([&] { code = RunScripted(options, streams); });
+  seconds = Seconds([&] { code = ExitCodeOf([&] { RunScripted(options, streams); }); });
   std::fclose(streams.Out);
   if (marks.Times.size() != 5) std::abort();  // four steps and their end
   for (int i = 0; i < 4; ++i)
@@ -309,9 +313,11 @@ bool ScriptedRun(int n, double& seconds, double (&steps)[4]) {
 TRunInfo RunOnce(int n, std::vector<TRow>& rows) {
   for (const char* f : {"alap.dat", "kereso.dat", "egyben.dat"}) std::filesystem::remove(f);
   TScriptedConsole keys;
+  TRunStart start = DialogueStart();
+  start.End = EndBenchRun;
+  BeginRun(start);
   StartConsole(&keys);
-  ResetRunState();
-  RandomState = 0;
+  OpenKeyboardInput();
   keys.Type("alap\r" + std::to_string(n) + "\rn");
   keys.Type("kereso\r" + std::to_string(kQueries) + "\r");
   keys.Type("Iegyben\r");

@@ -10,7 +10,7 @@
 namespace {
 
 void BM_GenerateElement(benchmark::State& state) {
-  RandomState = 0;
+  ::Run.RandomState = 0;
   int64_t bytes = 0;
   for (auto _ : state) {
     TElem elem;
@@ -26,7 +26,7 @@ void BM_GenerateElement(benchmark::State& state) {
 BENCHMARK(BM_GenerateElement);
 
 void BM_GenerateName(benchmark::State& state) {
-  RandomState = 0;
+  ::Run.RandomState = 0;
   int64_t bytes = 0;
   for (auto _ : state) {
     String40 name = GenerateName();
@@ -39,7 +39,7 @@ void BM_GenerateName(benchmark::State& state) {
 BENCHMARK(BM_GenerateName);
 
 void BM_RandomBelow(benchmark::State& state) {
-  RandomState = 0;
+  ::Run.RandomState = 0;
   for (auto _ : state) benchmark::DoNotOptimize(RandomBelow(55));
   state.SetItemsProcessed(state.iterations());
 }

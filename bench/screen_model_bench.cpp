@@ -8,7 +8,7 @@
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "platform/console/console.h"
-#include "platform/console/screen_model.h"
+#include "platform/text/screen_model.h"
 
 namespace {
 
@@ -58,12 +58,13 @@ void BM_BaseDataListing655359(benchmark::State& state) {
     String40 Name, Address, Phone;
   };
   std::vector<TFields> fields(4096);
-  RandomState = 0;
+  ::Run.RandomState = 0;
   for (TFields& f : fields) f = {GenerateName(), GenerateAddress(), GeneratePhone()};
   StartConsole(nullptr);
   unsigned seen = 0;
   auto draw = [&] {
-    for (int r = 0; r < Screen.Rows; ++r) seen += Screen.At(r, r % TScreen::kColumns).Ch;
+    for (int r = 0; r < ::Run.Screen.Rows; ++r)
+      seen += ::Run.Screen.At(r, r % TScreen::kColumns).Ch;
   };
   for (auto _ : state) {
     for (int i = 1; i <= kElements; ++i) {

@@ -11,13 +11,13 @@
 #include "dialogue/line_input.h"
 #include "platform/console/console.h"
 #include "platform/console/scripted_console.h"
-#include "platform/process/program_exit.h"
+#include "platform/run/run.h"
 
 namespace {
 
 struct TRunEnded {};
 
-void ThrowingExit(int, std::string_view) {
+void ThrowingEnd(TStopKind, int, std::string_view) {
   throw TRunEnded{};
 }
 
@@ -29,7 +29,9 @@ void Require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TScriptedConsole keys;
-  SetExitHandler(ThrowingExit);
+  TRunStart start;
+  start.End = ThrowingEnd;
+  BeginRun(start);
   keys.Keys.clear();
   StartConsole(&keys);
 

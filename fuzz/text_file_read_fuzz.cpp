@@ -120,12 +120,13 @@ void RunOperations(TTextFile& f, std::string_view ops, std::string_view bytes) {
   for (unsigned char op : ops) {
     switch (op % 6) {
       case 0: {
-        String40 s = ReadString40(f);
-        CheckText(std::string(s.View()), model.ReadText(40), 40);
+        char text[40];
+        size_t n = ReadText(f, text, sizeof text);
+        CheckText(std::string(text, n), model.ReadText(40), 40);
         break;
       }
       case 1:
-        CheckText(ReadText255(f), model.ReadText(255), 255);
+        CheckText(ReadLongText(f), model.ReadText(255), 255);
         break;
       case 2: {
         bool endBefore = model.AtEnd();
@@ -160,7 +161,7 @@ void RunOperations(TTextFile& f, std::string_view ops, std::string_view bytes) {
   // What is left is the same for both.
   std::string rest;
   while (!Eof(f)) {
-    rest += ReadText255(f);
+    rest += ReadLongText(f);
     ReadLn(f);
   }
   std::string expectedRest;

@@ -11,9 +11,10 @@ set -eu
 
 BUILD="make cmake g++ pkg-config libncurses-dev"
 # e2fsprogs: mkfs.ext4, for the full-disk test on an ext4 image.
+# btrfs-progs: mkfs.btrfs, for the full-disk test on a btrfs image.
 # libbenchmark-dev: the benchmarks are built (not run) with the tests, so a
 # change that breaks one shows at once.
-TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs libbenchmark-dev"
+TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs btrfs-progs libbenchmark-dev"
 FUZZ="clang libclang-rt-14-dev"
 # The web page's compiler (it brings Node.js too, which runs its optimiser).
 WEB="make cmake emscripten"

@@ -36,6 +36,8 @@ dialogue/prompts.cpp|platform/web/web_keys.h
 platform/web/web_keys.cpp|platform/terminal/terminal_keys.h
 platform/console/console.cpp|platform/web/web_cells.h
 platform/files/deeper/extra.cpp|program/main_sequence.h
+platform/files/text_file.cpp|platform/run/run.h
+platform/run/stop.cpp|platform/console/console.h
 CASES
 [ "$failed" = 0 ] && echo "layers test: every wrong include caught"
 exit "$failed"

@@ -11,7 +11,7 @@ set -eu
 src=$1
 
 # Top first; the table of docs/layout.md lists them in this order.
-layers="program phases dialogue generator platform/web platform/terminal platform/console platform/files platform/process platform/text"
+layers="program phases dialogue generator platform/web platform/terminal platform/console platform/run platform/files platform/process platform/text"
 # "includer:included" pairs that never occur; an includer is a layer or a
 # top folder.
 never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "dialogue/line_input.h"
+#include "platform/run/run.h"
 
 static_assert(TTextFile::kBufSize == kLineBufSize, "a typed line fills the keyboard buffer");
-
-TTextFile Input;
 
 namespace {
 
@@ -18,16 +17,13 @@ bool ReadTypedLine(TTextFile& f) {
   return true;
 }
 
-struct TKeyboardStart {
-  TKeyboardStart() { ResetKeyboardInput(); }
-} gKeyboardStart;
-
 }  // namespace
 
-void ResetKeyboardInput() {
-  Input.Mode = TFileMode::Input;
-  Input.Refill = ReadTypedLine;
-  Input.BufPos = 0;
-  Input.BufEnd = 0;
-  std::memset(Input.Buf, 0, sizeof Input.Buf);
+void OpenKeyboardInput() {
+  TTextFile& input = Run.Input;
+  input.Mode = TFileMode::Input;
+  input.Refill = ReadTypedLine;
+  input.BufPos = 0;
+  input.BufEnd = 0;
+  std::memset(input.Buf, 0, sizeof input.Buf);
 }

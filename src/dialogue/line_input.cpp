@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/run/run.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ int EndLine(TLineEdit& e) {
 }
 
 int ReadEditedLine(unsigned char* buf) {
-  PendingScanCode = 0;
+  Run.PendingScanCode = 0;
   TLineEdit e{buf, 0};
   for (;;) {
     int key = ReadKeyNoEcho();
     int before = e.Len;
     switch (key) {
       case 0:  // an extended key: its scan code follows and is dropped
-        if (PendingScanCode != 0) ReadKeyNoEcho();
+        if (Run.PendingScanCode != 0) ReadKeyNoEcho();
         break;
       case kKeyBackspace:
       case kKeyCtrlS:

@@ -2,14 +2,14 @@
 
 #include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 
 std::string DataFileName(const std::string& name) {
   return name + ".dat";
 }
 
 TNewDataFileResult CreateDataFile(TTextFile& f) {
-  if (NamesFileInCurrentFolder(HostFileName(f), kWorkFileName))
-    return {TNewDataFile::ScratchName, 0};
+  if (NamesTheScratchFile(HostFileName(f))) return {TNewDataFile::ScratchName, 0};
   Reset(f);
   if (IOResult() == 0) {
     Close(f);
@@ -18,5 +18,6 @@ TNewDataFileResult CreateDataFile(TTextFile& f) {
   }
   CreateNew(f);
   if (IOResult() != 0) return {TNewDataFile::NotCreatable, IOFailure.Errno};
+  GiveBackAtStop(f);
   return {TNewDataFile::Created, 0};
 }

@@ -21,5 +21,6 @@ struct TNewDataFileResult {
   int Errno = 0;  // the host's reason for NotCreatable, where it gave one
 };
 // Creates the file bound to f exclusively, unless its name is refused. No
-// error is left pending.
+// error is left pending. A file of the run record is given back at a stop
+// from then on (its held blocks written out, its reserved space given back).
 TNewDataFileResult CreateDataFile(TTextFile& f);

@@ -3,10 +3,9 @@
 #include "dialogue/keyboard_input.h"
 #include "dialogue/new_data_file.h"
 #include "dialogue/prompt_texts.h"
-#include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "platform/console/console.h"
-#include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -52,8 +51,8 @@ bool TryCreateDataFile(TTextFile& file) {
 void AskDataFileName(std::string& name, TTextFile& file) {
   do {
     ConWrite(kFileNamePrompt);
-    name = ReadText255(Input);
-    ReadLn(Input);
+    name = ReadLongText(Run.Input);
+    ReadLn(Run.Input);
     Assign(file, DataFileName(name));
   } while (!TryCreateDataFile(file));
 }
@@ -63,20 +62,20 @@ int32_t AskCount(std::string_view prompt, TSite caller) {
   do {
     ConWrite(prompt);
     CheckIO(caller);
-    count = ReadInteger(Input);
-    ReadLn(Input);
+    count = ReadInteger(Run.Input);
+    ReadLn(Run.Input);
   } while (count <= 0);
   return count;
 }
 
 void AskBaseParameters() {
   ShowTitle(kBaseTitle, 0);
-  AskDataFileName(BaseFileName, BaseFile);
-  ElementCount = AskCount(kBaseCountPrompt);
+  AskDataFileName(Run.BaseFileName, Run.BaseFile);
+  Run.ElementCount = AskCount(kBaseCountPrompt);
 }
 
 void AskQueryParameters() {
   ShowTitle(kQueryTitle, 0);
-  AskDataFileName(QueryFileName, QueryFile);
-  QueryCount = AskCount(kQueryCountPrompt);
+  AskDataFileName(Run.QueryFileName, Run.QueryFile);
+  Run.QueryCount = AskCount(kQueryCountPrompt);
 }

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/run_state.h"
 #include "phases/base_elements.h"
 #include "phases/work_watch.h"
-#include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/run/run.h"
 
 namespace {
 
@@ -22,36 +20,37 @@ char* Put(char* at, std::string_view text) {
 }  // namespace
 
 void FindAnswers(TAnswers& answers) {
-  answers.Reading = &BaseFile;
+  WatchPlanned(TWorkUnit::AnswerSteps, int64_t{Run.ElementCount} + 2 * int64_t{Run.QueryCount});
+  Run.Reading = &Run.BaseFile;
   OpenBaseElements();
   while (BaseElementLeft()) {
     CheckTermination();
     CountElement(answers.Table, ReadBaseElement());
     ReportAdvance(++answers.Elements);
   }
-  Close(BaseFile);
+  Close(Run.BaseFile);
   CheckIO();
 
-  answers.Reading = &QueryFile;
-  Reset(QueryFile);
+  Run.Reading = &Run.QueryFile;
+  Reset(Run.QueryFile);
   CheckIO();
-  ReadLn(QueryFile);  // the query count
+  ReadLn(Run.QueryFile);  // the query count
   CheckIO();
   for (;;) {
     CheckTermination();
-    bool atEnd = Eof(QueryFile);
+    bool atEnd = Eof(Run.QueryFile);
     CheckIO();
     if (atEnd) break;
     char key[String40::kMax];
-    size_t length = ReadLine(QueryFile, key, sizeof key);
+    size_t length = ReadLine(Run.QueryFile, key, sizeof key);
     CheckIO();
     size_t entry = FindKey(answers.Table, std::string_view(key, length));
     answers.Queries.push_back(static_cast<uint32_t>(entry));
     ReportAdvance(answers.Elements + static_cast<int64_t>(answers.Queries.size()));
   }
-  Close(QueryFile);
+  Close(Run.QueryFile);
   CheckIO();
-  answers.Reading = nullptr;
+  Run.Reading = nullptr;
 }
 
 size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]) {
@@ -85,4 +84,5 @@ void WriteAnswers(const TAnswers& answers, TTextFile& file) {
   }
   Close(file);
   CheckIO();
+  WatchFinished();
 }

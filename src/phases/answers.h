@@ -20,14 +20,13 @@ struct TAnswers {
   TKeyCounter Table;
   // One per key read from the query file, in its order: its entry in Table.
   std::vector<uint32_t> Queries;
-  // The file being read, or about to be opened: BaseFile, then QueryFile.
-  const TTextFile* Reading = nullptr;
   int64_t Elements = 0;  // read from the base file
 };
 
-// Reads BaseFile, then QueryFile (each bound to its name) and leaves both
-// closed. The progress hook is told the elements read, then the elements
-// and keys read.
+// Reads Run.BaseFile, then Run.QueryFile (each bound to its name) and leaves
+// both closed; Run.Reading names the file being read, or about to be opened.
+// The run's watch is told N + 2M steps planned, then the elements read and
+// the keys read.
 void FindAnswers(TAnswers& answers);
 
 // The longest answer line: the key, the count and the element's two fields,
@@ -38,7 +37,7 @@ inline constexpr size_t kAnswerLineMax = 3 * String40::kMax + 10 + 3;
 size_t AnswerLine(const TAnswers& answers, size_t q, char (&line)[kAnswerLineMax]);
 
 // Writes the answers into file, open for writing: the line M (the number of
-// keys read), then one line per key; then closes it. The progress hook goes
+// keys read), then one line per key; then closes it. The watch's steps go
 // on from FindAnswers's count: the elements read, the keys read and the
-// answers written, N + 2M in all.
+// answers written, N + 2M in all; then the work is finished.
 void WriteAnswers(const TAnswers& answers, TTextFile& file);

@@ -1,57 +1,28 @@
 #include "phases/base_data.h"
 
 #include "dialogue/prompts.h"
-#include "dialogue/run_state.h"
 #include "dialogue/title_screen.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
-#include "phases/listing.h"
 #include "phases/numbered_loop.h"
 #include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
-#include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 
 namespace {
 
 constexpr auto kTitle = Cp852("Tábla-input-generálás -- Alapadatok generálása");
 
-// Screen columns of one element line: counter, name, address, phone.
-constexpr int kCounterWidth = 5;
-constexpr int kNameWidth = 25;
-constexpr int kAddressWidth = 37;
-constexpr int kPhoneWidth = 10;
-
-// One field of an element: a line of the base file and, when the work is
-// listed, its column on screen.
-template <bool kListed>
-void WriteField(const String40& field, int width, bool lastOnLine, TSite caller = {}) {
-  WriteLine(BaseFile, field);
+// One field of an element: a line of the base file, then told to the watch
+// (the dialogue lists it). The test is located at the caller's statement.
+void WriteField(const String40& field, TItemPart part, TSite caller = {}) {
+  WriteLine(Run.BaseFile, field);
   CheckIO(caller);
-  if constexpr (kListed) {
-    ConWrite(field, width);
-    if (lastOnLine)
-      ConWriteLn();
-    else
-      ConWriteChar(kListingSeparator);
-    CheckIO(caller);
-  }
-}
-
-template <bool kListed>
-void WriteElements() {
-  ForEachNumber(1, ElementCount, [](int32_t i) {
-    CheckTermination();
-    if constexpr (kListed) WriteListingNumber(i, kCounterWidth);
-    WriteField<kListed>(GenerateName(), kNameWidth, false);
-    WriteField<kListed>(GenerateAddress(), kAddressWidth, false);
-    WriteField<kListed>(GeneratePhone(), kPhoneWidth, true);
-    ReportAdvance(i);
-  });
+  WatchItemWritten(part, field);
 }
 
 }  // namespace
@@ -68,17 +39,18 @@ void GenerateBaseData() {
 }
 
 void WriteBaseData() {
-  WriteLine(BaseFile, ElementCount);
+  WriteLine(Run.BaseFile, Run.ElementCount);
   CheckIO();
-  if (WorkWatch.Listing) {
-    ConWriteInt(ElementCount, kListingCountWidth);
-    ConWriteLn();
-    CheckIO();
-    WriteElements<true>();
-  } else {
-    WriteElements<false>();
-  }
-
-  Close(BaseFile);
+  WatchPlanned(TWorkUnit::Elements, Run.ElementCount);
+  ForEachNumber(1, Run.ElementCount, [](int32_t i) {
+    CheckTermination();
+    WatchItemBegun(i);
+    WriteField(GenerateName(), TItemPart::Name);
+    WriteField(GenerateAddress(), TItemPart::Address);
+    WriteField(GeneratePhone(), TItemPart::Phone);
+    ReportAdvance(i);
+  });
+  Close(Run.BaseFile);
   CheckIO();
+  WatchFinished();
 }

@@ -1,26 +1,26 @@
 #include "phases/base_elements.h"
 
-#include "dialogue/run_state.h"
 #include "platform/files/text_file.h"
+#include "platform/run/run.h"
 
 namespace {
 
 // A line read as a String40, and the skip to the next line after it.
 inline void ReadField(String40& field) {
-  field.Len = static_cast<uint8_t>(ReadLine(BaseFile, field.Ch, String40::kMax));
+  field.Len = static_cast<uint8_t>(ReadLine(Run.BaseFile, field.Ch, String40::kMax));
 }
 
 }  // namespace
 
 void OpenBaseElements(TSite caller) {
-  Reset(BaseFile);
+  Reset(Run.BaseFile);
   CheckIO(caller);
-  ReadLn(BaseFile);  // the element count
+  ReadLn(Run.BaseFile);  // the element count
   CheckIO(caller);
 }
 
 bool BaseElementLeft(TSite caller) {
-  bool atEnd = Eof(BaseFile);
+  bool atEnd = Eof(Run.BaseFile);
   CheckIO(caller);
   return !atEnd;
 }
@@ -41,18 +41,18 @@ String40 ReadBaseKey(TSite caller) {
   String40 key;
   ReadField(key);
   CheckIO(caller);
-  ReadLn(BaseFile);  // address
+  ReadLn(Run.BaseFile);  // address
   CheckIO(caller);
-  ReadLn(BaseFile);  // telephone number
+  ReadLn(Run.BaseFile);  // telephone number
   CheckIO(caller);
   return key;
 }
 
 void SkipBaseElement(TSite caller) {
-  ReadLn(BaseFile);
+  ReadLn(Run.BaseFile);
   CheckIO(caller);
-  ReadLn(BaseFile);
+  ReadLn(Run.BaseFile);
   CheckIO(caller);
-  ReadLn(BaseFile);
+  ReadLn(Run.BaseFile);
   CheckIO(caller);
 }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "generator/record_generator.h"
-#include "platform/process/io_result.h"
+#include "platform/run/stop.h"
 
 // Opens BaseFile (bound to its name) for reading from its start and skips
 // its first line.

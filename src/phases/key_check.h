@@ -8,7 +8,7 @@ inline constexpr char kKeyCheckCountSeparator[] = ": ";
 // The second phase: lists every distinct key of the base file with its count; true when a key
 // repeats.
 bool CheckKeyRepetition();
-// Its work: reads the keys of BaseFile (bound, closed) into the scratch file, counts them, lists
-// each distinct key with its count as WorkWatch says, removes the scratch file; true when a key
-// repeats.
+// Its work: reads the keys of Run.BaseFile (bound, closed) into the scratch file Run.WorkFile,
+// counts them, tells each distinct key with its count to the run's watch (the dialogue lists
+// it), removes the scratch file; true when a key repeats.
 bool CheckBaseKeys();

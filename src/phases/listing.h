@@ -1,19 +1,10 @@
-// What the base data and query listings share on screen.
+// The dialogue's watch: the work listed on the console as it goes, as the
+// phases' screens show it: the base data's count and elements, the key
+// check's keys with their counts, the query count and keys. Every write is
+// tested right after it, each at a place of its own.
 #pragma once
 
-#include <cstdint>
+#include "platform/run/work_watch.h"
 
-#include "platform/console/console.h"
-#include "platform/process/io_result.h"
-
-inline constexpr char kListingSeparator = '\xB1';  // ▒, after a field that is not last on its line
-inline constexpr int kListingCountWidth = 9;       // N or M, right-aligned above the listing
-
-// The number that opens a line of the listing, in high intensity, right-aligned in width
-// columns; the start-up attribute follows. The write is tested at the caller's statement.
-inline void WriteListingNumber(int32_t n, int width, TSite caller = {}) {
-  SetHighIntensity();
-  ConWriteInt(n, width);
-  CheckIO(caller);
-  RestoreStartupAttribute();
-}
+// The listing's events; the rest of the watch is left empty.
+TWorkWatch ScreenListing();

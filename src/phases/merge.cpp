@@ -5,15 +5,12 @@
 
 #include "dialogue/new_data_file.h"
 #include "dialogue/prompts.h"
-#include "dialogue/run_state.h"
 #include "phases/question_texts.h"
 #include "phases/upcase.h"
 #include "phases/work_watch.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
-#include "platform/process/io_result.h"
-#include "platform/process/termination.h"
-#include "platform/text/cp852.h"
+#include "platform/run/run.h"
 
 namespace {
 
@@ -30,7 +27,7 @@ void CopyLines(TTextFile& from, const std::string& name, TTextFile& to, int64_t&
     bool atEnd = Eof(from);
     CheckIO(caller);
     if (atEnd) break;
-    char line[255];
+    char line[kLongTextMax];
     // A text of up to 255 bytes, then the skip to the next line.
     size_t length = ReadLine(from, line, sizeof line);
     CheckIO(caller);
@@ -59,18 +56,19 @@ int AskMerge() {
 }  // namespace
 
 void MergeFiles() {
-  if (AskMerge() == 'N') return;
+  Run.Merge = AskMerge() == 'I';
+  if (!Run.Merge) return;
 
-  std::string mergedName;
-  TTextFile mergedFile;
-  AskDataFileName(mergedName, mergedFile);
-  WriteMergedFile(mergedFile);
+  AskDataFileName(Run.MergedFileName, Run.MergedFile);
+  WriteMergedFile(Run.MergedFile);
 }
 
 void WriteMergedFile(TTextFile& mergedFile) {
+  WatchPlanned(TWorkUnit::CopySteps, 0);
   int64_t copied = 0;
-  CopyLines(BaseFile, BaseFileName, mergedFile, copied);
-  CopyLines(QueryFile, QueryFileName, mergedFile, copied);
+  CopyLines(Run.BaseFile, Run.BaseFileName, mergedFile, copied);
+  CopyLines(Run.QueryFile, Run.QueryFileName, mergedFile, copied);
   Close(mergedFile);
   CheckIO();
+  WatchFinished();
 }

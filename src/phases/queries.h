@@ -2,6 +2,7 @@
 
 // The third phase: asks for the query file and M, then writes the queries.
 void GenerateQueries();
-// Its work: writes QueryCount keys to QueryFile (created, open for writing), first from the base
-// data (BaseFile bound, closed), then generated, listed on screen as WorkWatch says; closes both.
+// Its work: writes Run.QueryCount keys to Run.QueryFile (created, open for writing), first from
+// the base data (Run.BaseFile bound, closed), then generated, each told to the run's watch (the
+// dialogue lists it); closes both.
 void WriteQueries();

@@ -1,30 +1,38 @@
-// How the phases' work is watched: listed on the console as it goes (the
-// dialogue's screens), and told to a progress hook (a scripted run's
-// progress line and report). The dialogue lists and leaves the hook empty; a
-// scripted run shows no screen and fills the hook.
+// How the phases tell the run's watch (platform/run/work_watch.h) about
+// their work: one inline call an event; an event nobody watches costs a
+// load and a branch. The run keeps what was planned (Run.Progress), for the
+// watch to read.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/run/run.h"
 #include "platform/text/string40.h"
 
-struct TWorkWatch {
-  // The work writes its listing to the console: the base data's elements,
-  // the key check's keys, the query keys.
-  bool Listing = true;
-  // After each unit of work, with the units done so far in this phase's
-  // work: elements written (base data, N in all); records written to the
-  // scratch file and then records counted (key check, 2R in all); keys
-  // written (queries, M in all); copy steps (merge: a line, or the run of
-  // whole lines a read block holds, copied at once).
-  void (*Advanced)(int64_t done) = nullptr;
-  // The key check's report: each distinct key with its count, in the order
-  // of first occurrence.
-  void (*KeyCounted)(const String40& key, int32_t count) = nullptr;
-};
-extern TWorkWatch WorkWatch;
+inline void WatchPlanned(TWorkUnit unit, int64_t total) {
+  Run.Progress.Unit = unit;
+  Run.Progress.Total = total;
+  Run.Progress.Done = 0;
+  if (Run.Watch.Planned != nullptr) Run.Watch.Planned(Run.Watch.Context, unit, total);
+}
 
-// Tells the hook, if there is one: one load and a branch when there is none.
+inline void WatchItemBegun(int32_t number) {
+  if (Run.Watch.ItemBegun != nullptr) Run.Watch.ItemBegun(Run.Watch.Context, number);
+}
+
+inline void WatchItemWritten(TItemPart part, const String40& text) {
+  if (Run.Watch.ItemWritten != nullptr) Run.Watch.ItemWritten(Run.Watch.Context, part, text);
+}
+
+// After each unit of work, with the units done so far in this phase's work.
 inline void ReportAdvance(int64_t done) {
-  if (WorkWatch.Advanced != nullptr) WorkWatch.Advanced(done);
+  if (Run.Watch.Advanced != nullptr) Run.Watch.Advanced(Run.Watch.Context, done);
+}
+
+inline void WatchKeyCounted(const String40& key, int32_t count) {
+  if (Run.Watch.KeyCounted != nullptr) Run.Watch.KeyCounted(Run.Watch.Context, key, count);
+}
+
+inline void WatchFinished() {
+  if (Run.Watch.Finished != nullptr) Run.Watch.Finished(Run.Watch.Context);
 }

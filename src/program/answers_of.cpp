@@ -3,56 +3,36 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/run_state.h"
 #include "phases/answers.h"
 #include "platform/files/text_file.h"
-#include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
+#include "program/messages.h"
+#include "program/scripted_run.h"
 
 namespace {
 
-// The run in progress, for the exit handler.
-struct TAnswersOfRun {
-  TAnswers Answers;
-  FILE* Err = nullptr;
-  TExitHandler NextHandler = nullptr;
-};
-TAnswersOfRun* gRun = nullptr;
-
-// A file that cannot be read: a message naming it and the host's reason,
-// then the end with kExitUnreadableFile. Any other failure (memory running
-// out) ends the run as the next handler ends it.
-void AnswersOfExit(int code, std::string_view report) {
-  const TTextFile* file = gRun->Answers.Reading;
-  if (file == nullptr || IOFailure.Operation == TIOOperation::Allocating)
-    return gRun->NextHandler(code, report);
+// How the run tells a stop: a file that cannot be read by its name and the
+// host's reason, exit kExitUnreadableFile; any other failure (memory running
+// out) as a command tells it.
+int TellAnswersOfStop(TStopKind kind, int code, std::string_view report) {
+  const TTextFile* file = Run.Reading;
+  if (kind != TStopKind::RunTimeError || file == nullptr ||
+      IOFailure.Operation == TIOOperation::Allocating)
+    return TellCommandStop(kind, code, report);
   std::string reason =
       IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(WithoutLineEnd(report));
-  std::fprintf(gRun->Err, "tablagen: %s: cannot be read: %s\n", HostFileName(*file).c_str(),
-               reason.c_str());
-  std::fflush(gRun->Err);
-  gRun->NextHandler(kExitUnreadableFile, {});
+  TellUser(Run.Err, "%s: cannot be read: %s", HostFileName(*file).c_str(), reason.c_str());
+  return kExitUnreadableFile;
 }
 
-// Puts back what a run changes for the whole process.
-struct TRestore {
-  TExitHandler Handler = CurrentExitHandler();
-  ~TRestore() {
-    BaseFile.WatchLoneLineFeeds = QueryFile.WatchLoneLineFeeds = false;
-    ResetRunState();
-    SetFileEncoding(TFileEncoding::Cp852);
-    SetExitHandler(Handler);
-    gRun = nullptr;
-  }
-};
-
-void WarnOfLoneLineFeeds(const TTextFile& file, FILE* err) {
+void WarnOfLoneLineFeeds(const TTextFile& file) {
   if (!file.LoneLineFeedSeen) return;
-  std::fprintf(err,
-               "tablagen: warning: %s holds a line feed that does not follow a carriage "
-               "return; it is read as part of its line (lines end in CR LF)\n",
-               HostFileName(file).c_str());
+  TellUser(Run.Err,
+           "warning: %s holds a line feed that does not follow a carriage return; it is read as "
+           "part of its line (lines end in CR LF)",
+           HostFileName(file).c_str());
 }
 
 // The answers in UTF-8, "\n" after each line; false when a write failed.
@@ -71,27 +51,21 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
 
 }  // namespace
 
-int RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& streams) {
-  TRestore restore;
-  TAnswersOfRun run;
-  run.Err = streams.Err;
-  run.NextHandler = restore.Handler;
-  gRun = &run;
-  SetExitHandler(AnswersOfExit);
-  SetFileEncoding(options.Encoding);
+void RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& streams) {
+  TRunStart start = CommandStart(streams.Err, streams.End);
+  start.Report = TellAnswersOfStop;
+  start.BaseHostName = options.BaseFile;
+  start.QueryHostName = options.QueryFile;
+  start.Encoding = options.Encoding;
+  start.Out = streams.Out;
+  BeginRun(start);
+  Run.BaseFile.WatchLoneLineFeeds = Run.QueryFile.WatchLoneLineFeeds = true;
 
-  ResetRunState();
-  AssignHost(BaseFile, options.BaseFile);
-  AssignHost(QueryFile, options.QueryFile);
-  BaseFile.WatchLoneLineFeeds = QueryFile.WatchLoneLineFeeds = true;
-  TAnswers& answers = run.Answers;
+  TAnswers answers;
   FindAnswers(answers);
-  WarnOfLoneLineFeeds(BaseFile, streams.Err);
-  WarnOfLoneLineFeeds(QueryFile, streams.Err);
-
-  if (!PrintAnswers(answers, streams.Out)) {
-    std::fprintf(streams.Err, "tablagen: standard output: writing failed\n");
-    return kErrDiskWrite;
-  }
-  return 0;
+  WarnOfLoneLineFeeds(Run.BaseFile);
+  WarnOfLoneLineFeeds(Run.QueryFile);
+  if (!PrintAnswers(answers, Run.Out))
+    Stop(TStopKind::Normal, kErrDiskWrite, "standard output: writing failed");
+  Stop(TStopKind::Normal, kExitNormal);
 }

@@ -1,7 +1,10 @@
 #include "program/command_line.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
+
+#include "platform/text/number_syntax.h"
 
 const char kUsageText[] =
     "Usage: tablagen\n"
@@ -83,18 +86,6 @@ const TOption* FindShortOption(char letter) {
   return nullptr;
 }
 
-// Plain decimal digits in 1..max (or 0..max): no sign, no blanks, no "$".
-bool ParseDecimal(std::string_view text, uint64_t min, uint64_t max, uint64_t& value) {
-  if (text.empty()) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > max) return false;
-  }
-  return value >= min;
-}
-
 TCommandLine UsageError(std::string message) {
   TCommandLine line;
   line.Command = TCommand::UsageError;
@@ -117,114 +108,129 @@ std::span<const TOption> CommandLineOptions() {
   return kOptions;
 }
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  TCommandLine line;
-  if (args.empty()) return line;
-  TScriptedOptions& o = line.Options;
-  bool seen[kOptions.size()] = {};
-  std::string firstScripted;  // the first option given that only a scripted run takes
+namespace {
 
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::string_view value;
-    bool hasValue = false;
-    const TOption* option = nullptr;
-    if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
-      // The one-dash form: a single letter, its value (if any) the next argument.
-      option = FindShortOption(arg[1]);
-      if (option == nullptr) return UsageError("unknown option " + Quoted(arg));
-    } else if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-      if (arg == "--") return UsageError("unexpected '--'");
-      return UsageError(arg.size() > 1 && arg[0] == '-' ? "unknown option " + Quoted(arg)
-                                                        : "unexpected argument " + Quoted(arg));
-    } else {
-      std::string_view name = arg.substr(2);
-      if (size_t eq = name.find('='); eq != std::string_view::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-        hasValue = true;
-      }
-      option = FindOption(name);
-      if (option == nullptr)
-        return UsageError("unknown option " + Quoted("--" + std::string(name)));
-    }
-    std::string dashed = "--" + std::string(option->Name);
-    if (option->Values == 0 && hasValue) return UsageError("option " + dashed + " takes no value");
-    std::string_view second;
-    if (option->Values == 2) {
-      if (hasValue || args.size() - i < 3)
-        return UsageError("option " + dashed + " takes two files: " + dashed +
-                          " BASEFILE QUERYFILE");
-      value = args[++i];
-      second = args[++i];
-    } else if (option->Values == 1 && !hasValue) {
-      if (i + 1 == args.size()) return UsageError("option " + dashed + " needs a value");
-      value = args[++i];
-    }
-    size_t index = static_cast<size_t>(option - kOptions.data());
-    if (seen[index]) return UsageError("option " + dashed + " is given twice");
-    seen[index] = true;
-    if (option->Id != TOptionId::AnswersOf && option->Id != TOptionId::Encoding &&
-        firstScripted.empty())
-      firstScripted = dashed;
+// An option as the arguments give it, with the values it takes.
+struct TGivenOption {
+  const TOption* Option = nullptr;
+  std::string_view Value, Second;
+  std::string Error;  // a usage error instead
+};
 
-    uint64_t number = 0;
-    switch (option->Id) {
-      case TOptionId::Help:
-        line.Command = TCommand::Help;
-        return line;
-      case TOptionId::Version:
-        line.Command = TCommand::Version;
-        return line;
-      case TOptionId::Base:
-        o.BaseName = value;
-        break;
-      case TOptionId::Queries:
-        o.QueryName = value;
-        break;
-      case TOptionId::Merged:
-        o.Merged = true;
-        o.MergedName = value;
-        break;
-      case TOptionId::Answers:
-        o.Answers = true;
-        o.AnswersName = value;
-        break;
-      case TOptionId::AnswersOf:
-        line.AnswersOf.BaseFile = value;
-        line.AnswersOf.QueryFile = second;
-        break;
-      case TOptionId::Elements:
-      case TOptionId::QueryCount:
-        if (!ParseDecimal(value, 1, 2147483647, number))
-          return UsageError(dashed + " takes a whole number from 1 to 2147483647, not " +
-                            Quoted(value));
-        (option->Id == TOptionId::Elements ? o.ElementCount : o.QueryCount) =
-            static_cast<int32_t>(number);
-        break;
-      case TOptionId::Seed:
-        if (!ParseDecimal(value, 0, 4294967295u, number))
-          return UsageError("--seed takes a whole number from 0 to 4294967295, not " +
-                            Quoted(value));
-        o.Seed = static_cast<uint32_t>(number);
-        break;
-      case TOptionId::Clock:
-        o.Clock = true;
-        break;
-      case TOptionId::Encoding:
-        if (value == "cp852")
-          o.Encoding = TFileEncoding::Cp852;
-        else if (value == "utf-8")
-          o.Encoding = TFileEncoding::Utf8;
-        else
-          return UsageError("--encoding is cp852 or utf-8, not " + Quoted(value));
-        break;
-      case TOptionId::Quiet:
-        o.Quiet = true;
-        break;
+// The option at args[i] and its values; i moves on to the last argument
+// taken.
+TGivenOption ReadOption(const std::vector<std::string>& args, size_t& i) {
+  TGivenOption given;
+  std::string_view arg = args[i];
+  bool hasValue = false;
+  if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+    // The one-dash form: a single letter, its value (if any) the next argument.
+    given.Option = FindShortOption(arg[1]);
+    if (given.Option == nullptr) given.Error = "unknown option " + Quoted(arg);
+  } else if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+    given.Error = arg == "--"                       ? "unexpected '--'"
+                  : arg.size() > 1 && arg[0] == '-' ? "unknown option " + Quoted(arg)
+                                                    : "unexpected argument " + Quoted(arg);
+  } else {
+    std::string_view name = arg.substr(2);
+    if (size_t eq = name.find('='); eq != std::string_view::npos) {
+      given.Value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasValue = true;
     }
+    given.Option = FindOption(name);
+    if (given.Option == nullptr) given.Error = "unknown option " + Quoted("--" + std::string(name));
   }
+  if (given.Option == nullptr) return given;
+  std::string dashed = "--" + std::string(given.Option->Name);
+  if (given.Option->Values == 0 && hasValue) {
+    given.Error = "option " + dashed + " takes no value";
+  } else if (given.Option->Values == 2) {
+    if (hasValue || args.size() - i < 3) {
+      given.Error = "option " + dashed + " takes two files: " + dashed + " BASEFILE QUERYFILE";
+    } else {
+      given.Value = args[++i];
+      given.Second = args[++i];
+    }
+  } else if (given.Option->Values == 1 && !hasValue) {
+    if (i + 1 == args.size())
+      given.Error = "option " + dashed + " needs a value";
+    else
+      given.Value = args[++i];
+  }
+  return given;
+}
 
+// A count in 1..2147483647 into count; the usage error, or empty.
+std::string TakeCount(std::string_view value, const std::string& dashed, int32_t& count) {
+  std::optional<uint64_t> number = ParseDecimalDigits(value, 2147483647);
+  if (!number || *number == 0)
+    return dashed + " takes a whole number from 1 to 2147483647, not " + Quoted(value);
+  count = static_cast<int32_t>(*number);
+  return {};
+}
+
+// What the option gives into line; the usage error, or empty.
+std::string TakeOption(const TGivenOption& given, TCommandLine& line) {
+  TScriptedOptions& o = line.Options;
+  const std::string_view value = given.Value;
+  const std::string dashed = "--" + std::string(given.Option->Name);
+  switch (given.Option->Id) {
+    case TOptionId::Help:
+      line.Command = TCommand::Help;
+      break;
+    case TOptionId::Version:
+      line.Command = TCommand::Version;
+      break;
+    case TOptionId::Base:
+      o.BaseName = value;
+      break;
+    case TOptionId::Queries:
+      o.QueryName = value;
+      break;
+    case TOptionId::Merged:
+      o.Merged = true;
+      o.MergedName = value;
+      break;
+    case TOptionId::Answers:
+      o.Answers = true;
+      o.AnswersName = value;
+      break;
+    case TOptionId::AnswersOf:
+      line.AnswersOf.BaseFile = value;
+      line.AnswersOf.QueryFile = given.Second;
+      break;
+    case TOptionId::Elements:
+      return TakeCount(value, dashed, o.ElementCount);
+    case TOptionId::QueryCount:
+      return TakeCount(value, dashed, o.QueryCount);
+    case TOptionId::Seed: {
+      std::optional<uint64_t> seed = ParseDecimalDigits(value, 4294967295u);
+      if (!seed) return "--seed takes a whole number from 0 to 4294967295, not " + Quoted(value);
+      o.Seed = static_cast<uint32_t>(*seed);
+      break;
+    }
+    case TOptionId::Clock:
+      o.Clock = true;
+      break;
+    case TOptionId::Encoding:
+      if (value == "cp852")
+        o.Encoding = TFileEncoding::Cp852;
+      else if (value == "utf-8")
+        o.Encoding = TFileEncoding::Utf8;
+      else
+        return "--encoding is cp852 or utf-8, not " + Quoted(value);
+      break;
+    case TOptionId::Quiet:
+      o.Quiet = true;
+      break;
+  }
+  return {};
+}
+
+// The command the options given make together, or a usage error.
+TCommandLine Combine(TCommandLine line, const bool (&seen)[kOptions.size()],
+                     const std::string& firstScripted) {
   auto given = [&](TOptionId id) {
     for (size_t k = 0; k < kOptions.size(); ++k)
       if (kOptions[k].Id == id) return seen[k];
@@ -233,11 +239,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (given(TOptionId::AnswersOf)) {
     if (!firstScripted.empty())
       return UsageError("--answers-of takes no other option than --encoding, not " + firstScripted);
-    line.AnswersOf.Encoding = o.Encoding;
+    line.AnswersOf.Encoding = line.Options.Encoding;
     line.Command = TCommand::AnswersOf;
     return line;
   }
-  if (given(TOptionId::Seed) && o.Clock) return UsageError("--seed and --clock exclude each other");
+  if (given(TOptionId::Seed) && line.Options.Clock)
+    return UsageError("--seed and --clock exclude each other");
   for (TOptionId id :
        {TOptionId::Base, TOptionId::Elements, TOptionId::Queries, TOptionId::QueryCount}) {
     if (!given(id)) {
@@ -247,4 +254,27 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   line.Command = TCommand::Scripted;
   return line;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  if (args.empty()) return line;
+  bool seen[kOptions.size()] = {};
+  std::string firstScripted;  // the first option given that only a scripted run takes
+  for (size_t i = 0; i < args.size(); ++i) {
+    TGivenOption given = ReadOption(args, i);
+    if (!given.Error.empty()) return UsageError(given.Error);
+    std::string dashed = "--" + std::string(given.Option->Name);
+    size_t index = static_cast<size_t>(given.Option - kOptions.data());
+    if (seen[index]) return UsageError("option " + dashed + " is given twice");
+    seen[index] = true;
+    if (given.Option->Id != TOptionId::AnswersOf && given.Option->Id != TOptionId::Encoding &&
+        firstScripted.empty())
+      firstScripted = dashed;
+    if (std::string error = TakeOption(given, line); !error.empty()) return UsageError(error);
+    if (line.Command == TCommand::Help || line.Command == TCommand::Version) return line;
+  }
+  return Combine(std::move(line), seen, firstScripted);
 }

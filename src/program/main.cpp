@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/process/process_start.h"
+#include "platform/process/program_arguments.h"
 #include "platform/process/progress_line.h"
+#include "platform/run/process_start.h"
+#include "platform/run/run.h"
 #include "platform/terminal/terminal.h"
 #include "program/answers_of.h"
 #include "program/command_line.h"
 #include "program/main_sequence.h"
+#include "program/messages.h"
 #include "program/scripted_run.h"
 
 namespace {
@@ -18,42 +21,49 @@ namespace {
 // --help and --version: the text on standard output; a failed write is an error.
 int Print(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "tablagen: standard output: writing failed\n");
+    TellUser(stderr, "standard output: writing failed");
     return 1;
   }
   return 0;
+}
+
+[[noreturn]] void RunCommand(const TCommandLine& command) {
+  switch (command.Command) {
+    case TCommand::Help:
+      Stop(TStopKind::Normal, Print(kUsageText));
+    case TCommand::Version:
+      Stop(TStopKind::Normal, Print("tablagen " TABLAGEN_VERSION "\n"));
+    case TCommand::UsageError:
+      TellUser(stderr, "%s\n%s", command.Error.c_str(), kTryHelp);
+      Stop(TStopKind::Refusal, kExitUsage);
+    case TCommand::Scripted: {
+      TScriptedStreams streams;
+      streams.Progress = StandardErrorIsTerminal();
+      RunScripted(command.Options, streams);
+    }
+    case TCommand::AnswersOf:
+      RunAnswersOf(command.AnswersOf);
+    case TCommand::Dialogue:
+      break;
+  }
+  Stop(TStopKind::Refusal, kExitUsage);  // not reached: the dialogue has no arguments
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   PrepareProcess();
-  // With arguments the program is a command: its run-time errors (memory
-  // running out while the arguments are parsed, say) go to standard error.
-  if (argc > 1) ReportRunErrorsAsCommand();
-  TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  switch (command.Command) {
-    case TCommand::Help:
-      return Print(kUsageText);
-    case TCommand::Version:
-      return Print("tablagen " TABLAGEN_VERSION "\n");
-    case TCommand::UsageError:
-      std::fprintf(stderr, "tablagen: %s\n%s\n", command.Error.c_str(), kTryHelp);
-      return kExitUsage;
-    case TCommand::Scripted: {
-      TScriptedStreams streams;
-      streams.Progress = StandardErrorIsTerminal();
-      return RunScripted(command.Options, streams);
-    }
-    case TCommand::AnswersOf:
-      return RunAnswersOf(command.AnswersOf);
-    case TCommand::Dialogue:
-      break;
+  if (argc > 1) {
+    // With arguments the program is a command: its run-time errors (memory
+    // running out while the arguments are read, say) go to standard error.
+    BeginRun(CommandStart());
+    RunCommand(ParseCommandLine(ProgramArguments(argc, argv)));
   }
+  BeginRun(DialogueStart());
   std::string failure;
   if (!StartTerminal(failure)) {
-    std::fprintf(stderr, "tablagen: %s\n", failure.c_str());
-    return 1;
+    TellUser(stderr, "%s", failure.c_str());
+    Stop(TStopKind::FailedStart, 1);
   }
   RunMainSequence();
 }

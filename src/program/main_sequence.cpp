@@ -1,13 +1,14 @@
 #include "program/main_sequence.h"
 
-#include "dialogue/run_state.h"
+#include "dialogue/keyboard_input.h"
 #include "dialogue/title_screen.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
+#include "phases/listing.h"
 #include "phases/merge.h"
 #include "phases/queries.h"
 #include "platform/console/console.h"
-#include "platform/process/program_exit.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 
 namespace {
@@ -54,7 +55,7 @@ constexpr TIntroLine kIntroduction[] = {
     IntroLine("   kivéve az elsô sort, amely a kulcsok száma.)"),
 };
 
-void WriteLine(std::string_view text) {
+void WriteIntroLine(std::string_view text) {
   if (!text.empty()) ConWrite(text);
   ConWriteLn();
 }
@@ -73,20 +74,27 @@ std::string KeyCheckAnswerLine(bool keysRepeat) {
   return line;
 }
 
+TRunStart DialogueStart() {
+  TRunStart start;
+  start.Watch = ScreenListing();
+  return start;
+}
+
 void RunMainSequence() {
+  OpenKeyboardInput();
   SetForeground(kTitleForeground);
   SetBackground(kTitleBackground);
   ShowTitle(kIntroTitle, 0);
-  for (const TIntroLine& line : kIntroduction) WriteLine(line.View());
+  for (const TIntroLine& line : kIntroduction) WriteIntroLine(line.View());
   ShowTitle("", -1);
   GenerateBaseData();
   WaitKey();
-  KeysRepeat = CheckKeyRepetition();
-  ShowKeyCheckAnswer(KeysRepeat);
+  Run.KeysRepeat = CheckKeyRepetition();
+  ShowKeyCheckAnswer(Run.KeysRepeat);
   WaitKey();
   GenerateQueries();
   WaitKey();
   MergeFiles();
   FlushConsole();
-  ExitProgram(kExitNormal);
+  Stop(TStopKind::Normal, kExitNormal);
 }

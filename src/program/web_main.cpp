@@ -7,21 +7,24 @@
 #include <vector>
 
 #include "dialogue/prompt_texts.h"
-#include "phases/work_watch.h"
-#include "platform/process/process_start.h"
-#include "platform/process/program_exit.h"
+#include "platform/run/process_start.h"
+#include "platform/run/run.h"
 #include "platform/web/web_console.h"
 #include "program/command_line.h"
 #include "program/main_sequence.h"
+#include "program/messages.h"
 #include "program/scripted_run.h"
 
 int main() {
   PrepareProcess();
-  StartWebRun();
-  StartWebConsole({std::string(kBaseCountPrompt.View()), std::string(kQueryCountPrompt.View())});
+  TRunStart start = DialogueStart();
   // The page paints and takes keys also while a phase works without writing
   // to the screen (the key check's count, the merge's copy).
-  WorkWatch.Advanced = [](int64_t) { KeepPageAlive(); };
+  start.Watch.Advanced = [](void*, int64_t) { KeepPageAlive(); };
+  start.End = EndWebRun;
+  BeginRun(start);
+  StartWebRun();
+  StartWebConsole({std::string(kBaseCountPrompt.View()), std::string(kQueryCountPrompt.View())});
   RunMainSequence();
 }
 
@@ -33,9 +36,9 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
                         const char* answersName, const char* seed, int clock, const char* encoding,
                         int quiet) {
   PrepareProcess();
+  // Its run-time errors are told as the command tells them.
+  BeginRun(CommandStart(stderr, EndWebRun));
   StartWebRun();
-  // Its run-time errors are reported as the command reports them.
-  ReportRunErrorsAsCommand(stderr);
   std::vector<std::string> args = {"--base",     base,    "--elements",    elements,
                                    "--queries",  queries, "--query-count", queryCount,
                                    "--encoding", encoding};
@@ -48,19 +51,12 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
   if (quiet) args.push_back("--quiet");
   TCommandLine command = ParseCommandLine(args);
   if (command.Command != TCommand::Scripted) {
-    std::fprintf(stderr, "tablagen: %s\n", command.Error.c_str());
-    NotePageEnd(TPageEnd::NotUnderstood);
-    ExitProgram(kExitUsage);
+    TellUser(stderr, "%s", command.Error.c_str());
+    Stop(TStopKind::Refusal, kExitUsage);
   }
   TScriptedStreams streams;
   streams.Out = OpenWebReport();
-  streams.Watch.Progress = [](void*, const char* line) { ShowWebProgress(line); };
-  int code = RunScripted(command.Options, streams);
-  // A run that did not end at a run-time error stop returns: its whole run,
-  // a refused name, or a report that could not be written (short, as a
-  // write on a full disk).
-  NotePageEnd(code == kExitNormal        ? TPageEnd::Done
-              : code == kExitRefusedName ? TPageEnd::Refused
-                                         : TPageEnd::RunError);
-  ExitProgram(code);
+  streams.Follower.Progress = [](void*, const char* line) { ShowWebProgress(line); };
+  streams.End = EndWebRun;
+  RunScripted(command.Options, streams);
 }

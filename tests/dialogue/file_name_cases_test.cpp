@@ -32,7 +32,7 @@ class FileNameCaseTest : public ConsoleTest {
   // Types keys at a fresh prompt and returns the name it took.
   std::string AskWith(const std::string& keys) {
     ClearScreen();
-    ResetKeyboardInput();
+    OpenKeyboardInput();
     Keys.Keys.clear();
     Keys.Type(keys);
     std::string name;
@@ -41,7 +41,7 @@ class FileNameCaseTest : public ConsoleTest {
   }
   void TearDown() override {
     Close(File);
-    ResetKeyboardInput();
+    OpenKeyboardInput();
     ConsoleTest::TearDown();
   }
   // The row that holds text, or -1.

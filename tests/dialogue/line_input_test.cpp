@@ -113,7 +113,7 @@ TEST_F(LineInputTest, HoldsAtMost126Characters) {
 }
 
 TEST_F(LineInputTest, EchoesAtTheCursorInTheCurrentAttribute) {
-  TextAttribute = 0x1E;
+  ::Run.TextAttribute = 0x1E;
   ConWrite("P:");
   TypeKeys(Keys, "abcd\b\x1bxy\x1a\x07\0\x3b!\r"s + "\x06\r");
   unsigned char buf[kLineBufSize] = {};
@@ -122,10 +122,10 @@ TEST_F(LineInputTest, EchoesAtTheCursorInTheCurrentAttribute) {
   // "abc" was rubbed out by blanks, the ignored keys showed nothing.
   EXPECT_EQ(Row(0), "P:xy!");
   EXPECT_EQ(Row(1), "xy!");
-  EXPECT_EQ(Screen.At(0, 2).Attr, 0x1E);
-  EXPECT_EQ(Screen.Bells, 0u);
-  EXPECT_EQ(Screen.CursorRow, 2);
-  EXPECT_EQ(Screen.CursorCol, 0);
+  EXPECT_EQ(::Run.Screen.At(0, 2).Attr, 0x1E);
+  EXPECT_EQ(::Run.Screen.Bells, 0u);
+  EXPECT_EQ(::Run.Screen.CursorRow, 2);
+  EXPECT_EQ(::Run.Screen.CursorCol, 0);
 }
 
 // Backspace and Ctrl-S on an empty line remove nothing, so they echo
@@ -140,7 +140,7 @@ TEST_F(LineInputTest, RemovingOnAnEmptyLineEchoesNothing) {
   unsigned char buf[kLineBufSize] = {};
   ReadEditedLine(buf);
   EXPECT_EQ(Row(0), "P:c");
-  EXPECT_EQ(Screen.CursorRow, 1);
+  EXPECT_EQ(::Run.Screen.CursorRow, 1);
 }
 
 TEST_F(LineInputTest, EchoOfAFullLineShowsOnly126Characters) {
@@ -152,7 +152,7 @@ TEST_F(LineInputTest, EchoOfAFullLineShowsOnly126Characters) {
 }
 
 TEST_F(LineInputTest, DiscardsAPendingScanCodeFirst) {
-  PendingScanCode = 0x3B;  // would read as ';'
+  ::Run.PendingScanCode = 0x3B;  // would read as ';'
   TypeKeys(Keys, "ab\r");
   unsigned char buf[kLineBufSize] = {};
   int n = ReadEditedLine(buf);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "platform/console/console.h"
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/console_fixture.h"
 #include "support/report_check.h"
@@ -31,21 +31,16 @@ std::string Prompted(std::string_view prompt, std::string_view typed) {
 
 class PromptTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    ResetKeyboardInput();
-    ResetRunState();
-  }
   void TearDown() override {
-    Close(BaseFile);
-    Close(QueryFile);
-    ResetKeyboardInput();
+    Close(::Run.BaseFile);
+    Close(::Run.QueryFile);
+    OpenKeyboardInput();
     ConsoleTest::TearDown();
   }
   // A fresh screen and keyboard for the next case of a table.
   void StartCase(const std::string& keys) {
     ClearScreen();
-    ResetKeyboardInput();
+    OpenKeyboardInput();
     Keys.Keys.clear();
     Keys.Type(keys);
   }
@@ -239,12 +234,12 @@ TEST_F(PromptTest, ErrorLinesBlinkRedOnLightGreyThenTextIsBlackAgain) {
 
   constexpr uint8_t kBlackOnGrey = 0x70;
   constexpr uint8_t kBlinkingRedOnGrey = 0x80 | 0x70 | 0x04;
-  EXPECT_EQ(Screen.At(0, 0).Attr, kBlackOnGrey);
-  for (int col : {0, 23}) EXPECT_EQ(Screen.At(1, col).Attr, kBlinkingRedOnGrey) << col;
-  for (int col : {2, 20}) EXPECT_EQ(Screen.At(2, col).Attr, kBlinkingRedOnGrey) << col;
-  EXPECT_EQ(Screen.At(3, 0).Attr, kBlackOnGrey);
-  EXPECT_EQ(Screen.At(3, 23).Attr, kBlackOnGrey);  // the typed name
-  EXPECT_EQ(TextAttribute, kBlackOnGrey);
+  EXPECT_EQ(::Run.Screen.At(0, 0).Attr, kBlackOnGrey);
+  for (int col : {0, 23}) EXPECT_EQ(::Run.Screen.At(1, col).Attr, kBlinkingRedOnGrey) << col;
+  for (int col : {2, 20}) EXPECT_EQ(::Run.Screen.At(2, col).Attr, kBlinkingRedOnGrey) << col;
+  EXPECT_EQ(::Run.Screen.At(3, 0).Attr, kBlackOnGrey);
+  EXPECT_EQ(::Run.Screen.At(3, 23).Attr, kBlackOnGrey);  // the typed name
+  EXPECT_EQ(::Run.TextAttribute, kBlackOnGrey);
 }
 
 // ---- Parameter screens ----
@@ -256,10 +251,10 @@ TEST_F(PromptTest, BaseParameters) {
   EXPECT_EQ(Row(0), std::string(19, ' ') + std::string(cp852::kBaseParametersTitle));
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "alap"));
   EXPECT_EQ(Cp852ToUtf8(Row(2)), kCountRow + "5");
-  EXPECT_EQ(BaseFileName, "alap");
-  EXPECT_EQ(BaseFile.Mode, TFileMode::Output);
+  EXPECT_EQ(::Run.BaseFileName, "alap");
+  EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("alap.dat"));
-  EXPECT_EQ(ElementCount, 5);
+  EXPECT_EQ(::Run.ElementCount, 5);
   EXPECT_TRUE(Keys.Keys.empty());
 }
 
@@ -270,10 +265,10 @@ TEST_F(PromptTest, QueryParameters) {
   EXPECT_EQ(Row(1), Prompted(kFileNamePrompt, "keres"));
   EXPECT_EQ(Row(2), Prompted(cp852::kQueryCountPrompt, "0"));
   EXPECT_EQ(Row(3), Prompted(cp852::kQueryCountPrompt, "8"));
-  EXPECT_EQ(QueryFileName, "keres");
-  EXPECT_EQ(QueryFile.Mode, TFileMode::Output);
+  EXPECT_EQ(::Run.QueryFileName, "keres");
+  EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Output);
   EXPECT_TRUE(fs::exists("keres.dat"));
-  EXPECT_EQ(QueryCount, 8);
+  EXPECT_EQ(::Run.QueryCount, 8);
   EXPECT_TRUE(Keys.Keys.empty());
 }
 

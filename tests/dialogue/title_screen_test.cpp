@@ -21,10 +21,10 @@ TEST_F(TitleScreenTest, TitleIsCentredInHalfItsLengthPlusForty) {
                {std::string(81, 't'), 0}};
   for (const auto& c : cases) {
     ShowTitle(c.Title, 0);
-    EXPECT_EQ(RowText(Screen, 0).find('t'), c.Blanks) << c.Title.size();
+    EXPECT_EQ(RowText(::Run.Screen, 0).find('t'), c.Blanks) << c.Title.size();
   }
   ShowTitle("", 0);
-  EXPECT_EQ(Screen.CursorRow, 1);
+  EXPECT_EQ(::Run.Screen.CursorRow, 1);
   EXPECT_EQ(Row(0), "");
 }
 
@@ -53,7 +53,7 @@ TEST_F(TitleScreenTest, WaitKeyTakesOneKeyAndWritesNothing) {
   WaitKey();
   EXPECT_EQ(Keys.Keys.size(), 1u);
   EXPECT_EQ(Row(0), "");
-  EXPECT_EQ(Screen.CursorCol, 0);
+  EXPECT_EQ(::Run.Screen.CursorCol, 0);
 }
 
 }  // namespace

@@ -191,6 +191,38 @@ TEST(ScriptedFaultsE2e, OutOfMemoryIsReportedOnStandardError) {
   EXPECT_GT(stopped, 0) << "no limit stopped the run: the steps are too coarse";
 }
 
+// --answers-of with too little memory, at limits that stop it anywhere from
+// its start to the end of its reading: memory running out is the run-time
+// error 8 told as a command tells it, never a file that "cannot be read".
+TEST(ScriptedFaultsE2e, OutOfMemoryInAnswersOfIsTheRunTimeError) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no address limit";
+  TFolder folder;
+  ASSERT_EQ(RunInShell(folder.Path,
+                       "\"$T\" --base a --elements 200000 --queries q --query-count 100000 "
+                       "--quiet >/dev/null; echo $?"),
+            "0\n");
+  int stopped = 0;
+  bool ran = false;
+  for (int kb = 3000; kb < 60000 && !ran; kb += 256) {
+    std::string code = RunInShell(folder.Path, "(ulimit -v " + std::to_string(kb) +
+                                                   "; \"$T\" --answers-of a.dat q.dat >o 2>e; "
+                                                   "echo $?)");
+    if (code == "127\n") continue;  // the loader could not map the program
+    if (code == "0\n") {
+      ran = true;
+      break;
+    }
+    SCOPED_TRACE(std::to_string(kb) + " KiB");
+    std::string err = ReadBytes(folder.Path / "e");
+    ASSERT_EQ(code, "8\n") << err;
+    ++stopped;
+    EXPECT_EQ(err.find("cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("Runtime error 008 at "), std::string::npos) << err;
+  }
+  EXPECT_TRUE(ran) << "no limit was enough for the whole answers";
+  EXPECT_GT(stopped, 0) << "no limit stopped the run: the steps are too coarse";
+}
+
 // Memory taken away while the base data is written: the key check cannot
 // count. The message says what failed; the base data stays whole, the
 // scratch file and the query file (made, not yet written) go.

@@ -13,8 +13,8 @@ using random_steps::StateBefore;
 
 class RandomSourceTest : public ::testing::Test {
  protected:
-  void SetUp() override { RandomState = 0; }
-  void TearDown() override { RandomState = 0; }
+  void SetUp() override { ::Run.RandomState = 0; }
+  void TearDown() override { ::Run.RandomState = 0; }
 };
 
 // Every kind of draw steps the state exactly once, with the same step.
@@ -36,7 +36,7 @@ TEST_F(RandomSourceTest, EveryDrawStepsTheStateOnce) {
         RandomBelow(0xFFFFFFFF);
         break;
     }
-    EXPECT_EQ(RandomState, kStates[i]) << "after draw " << i + 1;
+    EXPECT_EQ(::Run.RandomState, kStates[i]) << "after draw " << i + 1;
   }
 }
 
@@ -60,7 +60,7 @@ TEST_F(RandomSourceTest, BoundsAbove16Bits) {
       {StateBefore(0), 0xFFFFFFFF, 0},
   };
   for (const TCase& c : kCases) {
-    RandomState = c.Before;
+    ::Run.RandomState = c.Before;
     EXPECT_EQ(RandomBelow(c.Bound), c.Result) << "from " << c.Before << " below " << c.Bound;
   }
 }
@@ -76,16 +76,16 @@ TEST_F(RandomSourceTest, FractionAtTheEndsOfItsRange) {
       {0x7FFFFFFF, 0.9999999997671694},  // v = 2^32 - 1, the largest value
   };
   for (const TCase& c : kCases) {
-    RandomState = StateBefore(c.After);
+    ::Run.RandomState = StateBefore(c.After);
     double r = RandomFraction();
-    EXPECT_EQ(RandomState, c.After);
+    EXPECT_EQ(::Run.RandomState, c.After);
     EXPECT_DOUBLE_EQ(r, c.Value) << "state " << c.After;
     EXPECT_LT(r, 1.0);
   }
   // The values are exact: (state with its top bit inverted) / 2^32.
-  RandomState = StateBefore(1);
+  ::Run.RandomState = StateBefore(1);
   EXPECT_EQ(RandomFraction(), 0.5 + 1.0 / 4294967296.0);
-  RandomState = StateBefore(0x7FFFFFFF);
+  ::Run.RandomState = StateBefore(0x7FFFFFFF);
   EXPECT_EQ(RandomFraction(), 1.0 - 1.0 / 4294967296.0);
 }
 
@@ -104,63 +104,65 @@ TEST_F(RandomSourceTest, FractionAgainstTheGeneratorsBounds) {
       {858993460, 0.2, false},
   };
   for (const TCase& c : kCases) {
-    RandomState = StateBefore(c.V ^ 0x80000000u);
+    ::Run.RandomState = StateBefore(c.V ^ 0x80000000u);
     EXPECT_EQ(RandomFraction() < c.Bound, c.Below) << "v " << c.V << " against " << c.Bound;
   }
 }
 
 TEST(ClockSeed, PacksTheTimeOfDay) {
   struct TCase {
-    int Hour, Minute, Second, Hundredths;
+    TTimeOfDay Time;
     uint32_t Seed;
   };
   const TCase kCases[] = {
-      {0, 0, 0, 0, 0x00000000},     {0, 0, 0, 1, 0x00010000},  // hundredths: bits 16..23
-      {0, 0, 1, 0, 0x01000000},                                // seconds: bits 24..31
-      {0, 1, 0, 0, 0x00000001},                                // minutes: bits 0..7
-      {1, 0, 0, 0, 0x00000100},                                // hours: bits 8..15
-      {12, 34, 56, 78, 0x384E0C22}, {23, 59, 59, 99, 0x3B63173B},
+      {{0, 0, 0, 0}, 0x00000000},     {{0, 0, 0, 1}, 0x00010000},  // hundredths: bits 16..23
+      {{0, 0, 1, 0}, 0x01000000},                                  // seconds: bits 24..31
+      {{0, 1, 0, 0}, 0x00000001},                                  // minutes: bits 0..7
+      {{1, 0, 0, 0}, 0x00000100},                                  // hours: bits 8..15
+      {{12, 34, 56, 78}, 0x384E0C22}, {{23, 59, 59, 99}, 0x3B63173B},
   };
   for (const TCase& c : kCases)
-    EXPECT_EQ(ClockSeed(c.Hour, c.Minute, c.Second, c.Hundredths), c.Seed)
-        << c.Hour << ":" << c.Minute << ":" << c.Second << "." << c.Hundredths;
+    EXPECT_EQ(ClockSeed(c.Time), c.Seed)
+        << c.Time.Hour << ":" << c.Time.Minute << ":" << c.Time.Second << "." << c.Time.Hundredths;
 }
 
 TEST(SeedFromClock, TakesTheStateOfTheClocksReading) {
-  SetClock([](int& hour, int& minute, int& second, int& hundredths) {
-    hour = 23, minute = 59, second = 59, hundredths = 99;
-  });
-  RandomState = 12345;
+  TRunStart start;
+  start.TimeOfDay = [] { return TTimeOfDay{23, 59, 59, 99}; };
+  start.RandomState = 12345;
+  BeginRun(start);
   SeedFromClock();
-  SetClock(nullptr);
-  EXPECT_EQ(RandomState, 0x3B63173Bu);
-  RandomState = 0;
+  EXPECT_EQ(::Run.RandomState, 0x3B63173Bu);
+  EndRun();
 }
 
 // Hundredths since midnight of a time of day.
-int HundredthsOfDay(int hour, int minute, int second, int hundredths) {
-  return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+int HundredthsOfDay(const TTimeOfDay& t) {
+  return ((t.Hour * 60 + t.Minute) * 60 + t.Second) * 100 + t.Hundredths;
 }
 
 TEST(SeedFromClock, TakesTheStateFromTheTimeOfDay) {
-  int h1, m1, s1, c1, h2, m2, s2, c2;
-  GetTimeOfDay(h1, m1, s1, c1);
-  RandomState = 12345;
+  BeginRun({});  // the host's clock
+  TTimeOfDay first = HostTimeOfDay();
+  ::Run.RandomState = 12345;
   SeedFromClock();
-  uint32_t seeded = RandomState;
-  GetTimeOfDay(h2, m2, s2, c2);
-  RandomState = 0;
+  uint32_t seeded = ::Run.RandomState;
+  TTimeOfDay last = HostTimeOfDay();
+  EndRun();
 
-  EXPECT_TRUE(h1 >= 0 && h1 <= 23 && m1 >= 0 && m1 <= 59 && s1 >= 0 && s1 <= 60 && c1 >= 0 &&
-              c1 <= 99)
-      << h1 << ":" << m1 << ":" << s1 << "." << c1;
-  int hour = seeded >> 8 & 0xFF, minute = seeded & 0xFF;
-  int second = seeded >> 24, hundredths = seeded >> 16 & 0xFF;
-  int before = HundredthsOfDay(h1, m1, s1, c1), after = HundredthsOfDay(h2, m2, s2, c2);
-  int at = HundredthsOfDay(hour, minute, second, hundredths);
+  EXPECT_TRUE(first.Hour >= 0 && first.Hour <= 23 && first.Minute >= 0 && first.Minute <= 59 &&
+              first.Second >= 0 && first.Second <= 60 && first.Hundredths >= 0 &&
+              first.Hundredths <= 99)
+      << first.Hour << ":" << first.Minute << ":" << first.Second << "." << first.Hundredths;
+  TTimeOfDay read{static_cast<int>(seeded >> 8 & 0xFF), static_cast<int>(seeded & 0xFF),
+                  static_cast<int>(seeded >> 24), static_cast<int>(seeded >> 16 & 0xFF)};
+  int before = HundredthsOfDay(first), after = HundredthsOfDay(last);
+  int at = HundredthsOfDay(read);
   if (after < before) GTEST_SKIP() << "the clock passed midnight during the test";
-  EXPECT_LE(before, at) << hour << ":" << minute << ":" << second << "." << hundredths;
-  EXPECT_LE(at, after) << hour << ":" << minute << ":" << second << "." << hundredths;
+  EXPECT_LE(before, at) << read.Hour << ":" << read.Minute << ":" << read.Second << "."
+                        << read.Hundredths;
+  EXPECT_LE(at, after) << read.Hour << ":" << read.Minute << ":" << read.Second << "."
+                       << read.Hundredths;
 }
 
 }  // namespace

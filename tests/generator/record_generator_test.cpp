@@ -18,7 +18,7 @@ using random_steps::StateBefore;
 // How many draws led from `before` to the current RandomState (-1 if more than 50).
 int DrawsSince(uint32_t before) {
   for (int n = 0; n <= 50; ++n, before = before * random_steps::kMultiplier + 1)
-    if (before == RandomState) return n;
+    if (before == ::Run.RandomState) return n;
   return -1;
 }
 
@@ -28,27 +28,27 @@ std::string Utf8(const String40& s) {
 
 class RecordGeneratorTest : public ::testing::Test {
  protected:
-  void SetUp() override { RandomState = 0; }
-  void TearDown() override { RandomState = 0; }
+  void SetUp() override { ::Run.RandomState = 0; }
+  void TearDown() override { ::Run.RandomState = 0; }
 };
 
 TEST_F(RecordGeneratorTest, OneElementFromStateZero) {
-  uint32_t before = RandomState;
+  uint32_t before = ::Run.RandomState;
   String40 name = GenerateName();
   EXPECT_EQ(Utf8(name), "Nagy László");
   EXPECT_EQ(DrawsSince(before), 3);
 
-  before = RandomState;
+  before = ::Run.RandomState;
   String40 address = GenerateAddress();
   EXPECT_EQ(Utf8(address), "Balázs utca 68");
   EXPECT_EQ(DrawsSince(before), 3);
 
-  before = RandomState;
+  before = ::Run.RandomState;
   String40 phone = GeneratePhone();
   EXPECT_EQ(phone.View(), "1313404");
   EXPECT_EQ(DrawsSince(before), 7);
 
-  EXPECT_EQ(RandomState, 303092965u);
+  EXPECT_EQ(::Run.RandomState, 303092965u);
 }
 
 // Five elements, name, address and phone each, in the order a base data run
@@ -64,7 +64,7 @@ TEST_F(RecordGeneratorTest, FiveElementsFromStateZero) {
       lines.append(field->View()).append("\r\n");
   }
   EXPECT_EQ(lines, BaseOfFive());
-  EXPECT_EQ(RandomState, 2462401990u);
+  EXPECT_EQ(::Run.RandomState, 2462401990u);
 }
 
 // The married form with her own surname (5 draws) first turns up at element 121.
@@ -72,7 +72,7 @@ TEST_F(RecordGeneratorTest, FirstMarriedNameWithOwnSurname) {
   int element = 0;
   String40 name;
   for (int i = 1; i <= 1000 && element == 0; ++i) {
-    uint32_t before = RandomState;
+    uint32_t before = ::Run.RandomState;
     name = GenerateName();
     if (DrawsSince(before) == 5) element = i;
     GenerateAddress();
@@ -92,7 +92,7 @@ TEST_F(RecordGeneratorTest, MarriedFormBoundary) {
   const TCase kCases[] = {{0, true}, {601295421, true}, {601295422, false}, {0xFFFFFFFF, false}};
   for (const TCase& c : kCases) {
     uint32_t before = StateBefore(StateBefore(c.V ^ 0x80000000u));
-    RandomState = before;
+    ::Run.RandomState = before;
     std::string name = Utf8(GenerateName());
     int draws = DrawsSince(before);
     if (c.Married) {
@@ -111,7 +111,7 @@ TEST_F(RecordGeneratorTest, LongestName) {
   int longest = 0;
   std::string found;
   for (uint32_t start = 0; start < 20'000'000 && longest < 33; ++start) {
-    RandomState = start;
+    ::Run.RandomState = start;
     String40 name = GenerateName();
     if (name.Len > longest) longest = name.Len, found = Utf8(name);
   }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "dialogue/run_state.h"
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -20,19 +20,20 @@ class AnswersTest : public PhaseTest {
     bool utf8 = encoding == TFileEncoding::Utf8;
     WriteFileBytes("alap.dat", utf8 ? Cp852ToUtf8(BaseOfFive()) : BaseOfFive());
     WriteFileBytes("kereso.dat", utf8 ? Cp852ToUtf8(FourQueries()) : FourQueries());
-    SetFileEncoding(encoding);
-    Assign(BaseFile, "alap.dat");
-    Assign(QueryFile, "kereso.dat");
+    TRunStart start = TestStart();
+    start.Encoding = encoding;
+    BeginPhaseRun(start);
+    Assign(::Run.BaseFile, "alap.dat");
+    Assign(::Run.QueryFile, "kereso.dat");
     TAnswers answers;
     FindAnswers(answers);
-    TTextFile file;
+    TTextFile& file = ::Run.AnswersFile;
     Assign(file, "valasz.dat");
     CreateNew(file);
     WriteAnswers(answers, file);
-    SetFileEncoding(TFileEncoding::Cp852);
     EXPECT_EQ(IOResult(), 0);
-    EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
-    EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+    EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Closed);
+    EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Closed);
     EXPECT_EQ(file.Mode, TFileMode::Closed);
     return ReadFile("valasz.dat");
   }
@@ -57,13 +58,13 @@ TEST_F(AnswersTest, FileOfKnownRunInEitherEncoding) {
 // query file is opened.
 TEST_F(AnswersTest, MissingBaseFileStopsTheRun) {
   WriteFileBytes("kereso.dat", FourQueries());
-  Assign(BaseFile, "nincs.dat");
-  Assign(QueryFile, "kereso.dat");
+  Assign(::Run.BaseFile, "nincs.dat");
+  Assign(::Run.QueryFile, "kereso.dat");
   TAnswers answers;
   TProgramExit end = ExpectExit([&] { FindAnswers(answers); });
   EXPECT_EQ(end.Code, kErrFileNotFound);
-  EXPECT_EQ(answers.Reading, &BaseFile);
-  EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.Reading, &::Run.BaseFile);
+  EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Closed);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <csignal>
 
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/process/clock.h"
 #include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -21,9 +21,9 @@ class BaseDataTest : public PhaseTest {};
 TEST_F(BaseDataTest, FiveElementsFromStateZero) {
   RunBaseData("alap", 5);
   EXPECT_EQ(ReadFile("alap.dat"), BaseOfFive());
-  EXPECT_EQ(RandomState, 2462401990u);
-  EXPECT_EQ(ElementCount, 5);
-  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.RandomState, 2462401990u);
+  EXPECT_EQ(::Run.ElementCount, 5);
+  EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Closed);
 }
 
 TEST_F(BaseDataTest, ScreenLinesAndAttributes) {
@@ -41,11 +41,11 @@ TEST_F(BaseDataTest, ScreenLinesAndAttributes) {
   EXPECT_EQ(Row(8).substr(0, 5), "    5");
   // The first counter is high intensity on the title colours; everything after
   // it uses the start-up attribute.
-  EXPECT_EQ(Screen.At(4, 4).Attr, 0x78);
-  EXPECT_EQ(Screen.At(4, 10).Attr, 0x07);
-  EXPECT_EQ(Screen.At(5, 4).Attr, 0x0F);
-  EXPECT_EQ(Screen.At(5, 78).Attr, 0x07);
-  EXPECT_EQ(TextAttribute, 0x07);
+  EXPECT_EQ(::Run.Screen.At(4, 4).Attr, 0x78);
+  EXPECT_EQ(::Run.Screen.At(4, 10).Attr, 0x07);
+  EXPECT_EQ(::Run.Screen.At(5, 4).Attr, 0x0F);
+  EXPECT_EQ(::Run.Screen.At(5, 78).Attr, 0x07);
+  EXPECT_EQ(::Run.TextAttribute, 0x07);
 }
 
 TEST_F(BaseDataTest, OneElementGivesFourLines) {
@@ -55,8 +55,7 @@ TEST_F(BaseDataTest, OneElementGivesFourLines) {
 
 TEST_F(BaseDataTest, SameAnswersGiveIdenticalFiles) {
   RunBaseData("a", 300);
-  ResetRunState();
-  RandomState = 0;
+  BeginPhaseRun();
   RunBaseData("b", 300);
   EXPECT_EQ(ReadFile("a.dat"), ReadFile("b.dat"));
   EXPECT_EQ(Lines("a.dat").size(), 901u);
@@ -68,8 +67,7 @@ TEST_F(BaseDataTest, SameAnswersGiveIdenticalFiles) {
 TEST_F(BaseDataTest, TerminationEndsTheListingBeforeTheNextElement) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    ResetRunState();
-    RandomState = 0;
+    BeginPhaseRun();
     Keys.TerminateAt("1", sig);  // the first element's counter (no typed key is a 1)
     TProgramExit end = ExpectExit([&] { RunBaseData(sig == SIGTERM ? "alap" : "masik", 2000); });
     EXPECT_EQ(end.Code, 128 + sig);
@@ -77,27 +75,23 @@ TEST_F(BaseDataTest, TerminationEndsTheListingBeforeTheNextElement) {
     EXPECT_EQ(Row(4).substr(0, 5), "    1");
     EXPECT_EQ(Row(4).size(), 79u);  // the whole line of element 1
     EXPECT_EQ(Row(5), "");
-    Close(BaseFile);
-    InOutRes = 0;
-    TerminationSignal = 0;
   }
 }
 
 // A clock that always reads 12:34:56.78. Its seed holds second * 256 +
 // hundredths in the high half and hour * 256 + minute in the low half.
-void FixedClock(int& hour, int& minute, int& second, int& hundredths) {
-  hour = 12;
-  minute = 34;
-  second = 56;
-  hundredths = 78;
+TTimeOfDay FixedClock() {
+  return {12, 34, 56, 78};
 }
 constexpr uint32_t kFixedClockSeed = (56u * 256 + 78) << 16 | (12u * 256 + 34);
 
 // "I" in either case seeds from the clock before the first element is drawn;
 // any other key keeps the state the phase started with.
 TEST_F(BaseDataTest, RandomDataAnswer) {
-  SetClock(FixedClock);
-  RandomState = kFixedClockSeed;
+  TRunStart start = TestStart();
+  start.TimeOfDay = FixedClock;
+  BeginPhaseRun(start);
+  ::Run.RandomState = kFixedClockSeed;
   RunBaseData("seeded", 5);
   const std::string seeded = ReadFile("seeded.dat");
   const std::string fixedStart = BaseOfFive();
@@ -111,8 +105,7 @@ TEST_F(BaseDataTest, RandomDataAnswer) {
       {"j", "j", fixedStart}, {"enter", "\r", fixedStart}, {"blank", " ", fixedStart},
   };
   for (const auto& c : kCases) {
-    ResetRunState();
-    RandomState = 0;
+    BeginPhaseRun(start);
     Keys.Type(std::string(c.Name) + "\r5\r" + c.Answer);
     GenerateBaseData();
     EXPECT_EQ(ReadFile(std::string(c.Name) + ".dat"), c.Expected) << "answer " << c.Name;

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "dialogue/run_state.h"
 #include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/report_check.h"
@@ -25,12 +25,12 @@ class KeyCheckTest : public PhaseTest {
     std::string bytes = std::to_string(names.size()) + "\r\n";
     for (const std::string& n : names) bytes += n + "\r\nCim utca 1\r\n1234567\r\n";
     WriteFileBytes("kezi.dat", bytes);
-    Assign(BaseFile, "kezi.dat");
+    Assign(::Run.BaseFile, "kezi.dat");
   }
   // The listing: rows 1.. up to the first empty row.
   std::vector<std::string> Listing() {
     std::vector<std::string> rows;
-    for (int r = 1; r < Screen.Rows && !Row(r).empty(); ++r) rows.push_back(Row(r));
+    for (int r = 1; r < ::Run.Screen.Rows && !Row(r).empty(); ++r) rows.push_back(Row(r));
     return rows;
   }
   static std::string Line(const std::string& key, int count) {
@@ -49,7 +49,7 @@ TEST_F(KeyCheckTest, FiveGeneratedElementsAreAllDistinct) {
   EXPECT_EQ(Listing(), expected);
   EXPECT_EQ(Row(1), std::string(29, ' ') + std::string(Cp852("Nagy László")) + ": 1");
   EXPECT_FALSE(std::filesystem::exists("_munka_.dat"));
-  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Closed);
 }
 
 TEST_F(KeyCheckTest, RepeatedKeyListedOnceAtItsFirstOccurrence) {
@@ -65,7 +65,7 @@ TEST_F(KeyCheckTest, TrailingPartialElementStillCounts) {
   // Two whole elements, then a group of one line and of two lines.
   for (const char* tail : {"X\r\n", "X\r\nCim\r\n"}) {
     WriteFileBytes("kezi.dat", std::string("2\r\nX\r\nc\r\n1\r\nY\r\nc\r\n1\r\n") + tail);
-    Assign(BaseFile, "kezi.dat");
+    Assign(::Run.BaseFile, "kezi.dat");
     EXPECT_TRUE(CheckKeyRepetition()) << tail;
     EXPECT_EQ(Row(1), Line("X", 2)) << tail;
     EXPECT_EQ(Row(2), Line("Y", 1)) << tail;
@@ -104,9 +104,9 @@ TEST_F(KeyCheckTest, ThousandGeneratedElements) {
   EXPECT_EQ(order.size(), 818u);
   EXPECT_EQ(highest, 4);
   // The screen holds the listing's last rows, the cursor below them.
-  ASSERT_EQ(Screen.CursorRow, Screen.Rows - 1);
-  for (int r = 0; r < Screen.Rows - 1; ++r) {
-    const std::string& key = order[order.size() - static_cast<size_t>(Screen.Rows - 1 - r)];
+  ASSERT_EQ(::Run.Screen.CursorRow, ::Run.Screen.Rows - 1);
+  for (int r = 0; r < ::Run.Screen.Rows - 1; ++r) {
+    const std::string& key = order[order.size() - static_cast<size_t>(::Run.Screen.Rows - 1 - r)];
     EXPECT_EQ(Row(r), Line(key, counts[key])) << "row " << r;
   }
 }
@@ -150,7 +150,7 @@ TEST_F(KeyCheckTest, ScratchNameLeadingToTheBaseFileStopsTheCheck) {
   for (bool hardLink : {true, false}) {
     SCOPED_TRACE(hardLink ? "a second name of the base file" : "a link to the base file");
     WriteFileBytes("kezi.dat", kBase);
-    Assign(BaseFile, "kezi.dat");
+    Assign(::Run.BaseFile, "kezi.dat");
     if (hardLink)
       std::filesystem::create_hard_link("kezi.dat", "_munka_.dat");
     else
@@ -160,7 +160,7 @@ TEST_F(KeyCheckTest, ScratchNameLeadingToTheBaseFileStopsTheCheck) {
     EXPECT_EQ(ReadFile("kezi.dat"), kBase);
     EXPECT_EQ(ReadFile("_munka_.dat"), kBase);  // the other name still leads to the base data
     EXPECT_EQ(Listing(), std::vector<std::string>{});
-    Close(BaseFile);
+    Close(::Run.BaseFile);
     std::filesystem::remove("_munka_.dat");
     InOutRes = 0;
   }
@@ -186,7 +186,7 @@ TEST_F(KeyCheckTest, ScratchNameLeadingToAStandardStreamStopsTheCheck) {
     EXPECT_TRUE(IsRunErrorReport(end.Report, kErrAccessDenied)) << end.Report;
     EXPECT_EQ(ReadFile("_munka_.dat"), "the stream so far\n");
     EXPECT_EQ(Listing(), std::vector<std::string>{});
-    Close(BaseFile);
+    Close(::Run.BaseFile);
     InOutRes = 0;
   }
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/run_state.h"
 #include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/report_check.h"
@@ -28,7 +28,7 @@ class MergeTest : public PhaseTest {
   }
   int QuestionRows() {
     int n = 0;
-    for (int r = 0; r < Screen.Rows; ++r) n += Row(r) == std::string(cp852::kMergeQuestion);
+    for (int r = 0; r < ::Run.Screen.Rows; ++r) n += Row(r) == std::string(cp852::kMergeQuestion);
     return n;
   }
 };
@@ -41,8 +41,25 @@ TEST_F(MergeTest, MergedFileIsBaseThenQueries) {
   EXPECT_EQ(lines[0], "2");
   EXPECT_EQ(lines[7], "3");
   EXPECT_EQ(ReadFile("egyben.dat"), ReadFile("alap.dat") + ReadFile("kereso.dat"));
-  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
-  EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Closed);
+}
+
+// Lines are copied as texts of up to 255 bytes each, whatever the files hold
+// (a hand-made base file with lines longer than any field): a longer line
+// keeps its first 255 bytes.
+TEST_F(MergeTest, LinesUpTo255BytesAreCopiedWholeLongerOnesCut) {
+  std::string base, merged;
+  for (size_t length : {0, 1, 40, 41, 100, 254, 255, 256, 300}) {
+    std::string line;
+    for (size_t k = 0; k < length; ++k) line += static_cast<char>('a' + (k + length) % 26);
+    base += line + "\r\n";
+    merged += line.substr(0, 255) + "\r\n";
+  }
+  WriteFileBytes("alap.dat", base);
+  Keys.Type("iegyben\r");
+  MergeFiles();
+  EXPECT_EQ(ReadFile("egyben.dat"), merged + ReadFile("kereso.dat"));
 }
 
 // A termination signal that has come ends the merge at the first pass of
@@ -99,8 +116,8 @@ TEST_F(MergeTest, EachFileOfTheMergeStopsAtItsOwnLocation) {
     EXPECT_TRUE(IsRunErrorReport(end.Report, 2)) << end.Report;
     reports.push_back(end.Report);
     std::filesystem::rename("felre.dat", missing);
-    Close(BaseFile);
-    Close(QueryFile);
+    Close(::Run.BaseFile);
+    Close(::Run.QueryFile);
     InOutRes = 0;
   }
   EXPECT_NE(reports[0], reports[1]);
@@ -139,8 +156,8 @@ TEST_F(MergeTest, EachTestOfACopyStopsAtItsOwnLocation) {
     locations.insert(end.Report.substr(end.Report.find(" at ")));
     std::filesystem::remove("alap.dat");
     if (std::filesystem::exists("felre.dat")) std::filesystem::rename("felre.dat", "alap.dat");
-    Close(BaseFile);
-    Close(QueryFile);
+    Close(::Run.BaseFile);
+    Close(::Run.QueryFile);
     InOutRes = 0;
   }
   EXPECT_EQ(locations.size(), std::size(kCases));

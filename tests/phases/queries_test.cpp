@@ -4,11 +4,11 @@
 
 #include <csignal>
 
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "generator/record_generator.h"
 #include "platform/process/io_result.h"
-#include "platform/process/termination.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/known_files.h"
 #include "support/phase_fixture.h"
@@ -19,7 +19,7 @@ namespace {
 class QueriesTest : public PhaseTest {
  protected:
   std::vector<std::string> BaseNames() {
-    std::vector<std::string> lines = Lines(BaseFileName + ".dat");
+    std::vector<std::string> lines = Lines(::Run.BaseFileName + ".dat");
     std::vector<std::string> names;
     for (size_t i = 1; i < lines.size(); i += 3) names.push_back(lines[i]);
     return names;
@@ -30,8 +30,8 @@ TEST_F(QueriesTest, FiveElementsFourQueries) {
   RunBaseData("alap", 5);
   RunQueries("kereso", 4);
   EXPECT_EQ(ReadFile("kereso.dat"), FourQueries());
-  EXPECT_EQ(QueryFile.Mode, TFileMode::Closed);
-  EXPECT_EQ(BaseFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.QueryFile.Mode, TFileMode::Closed);
+  EXPECT_EQ(::Run.BaseFile.Mode, TFileMode::Closed);
   // Two keys to a screen line, after M right-aligned in 9 columns.
   EXPECT_EQ(Row(3), "        4");
   const std::string separator(cp852::kSeparator);
@@ -64,8 +64,8 @@ TEST_F(QueriesTest, TerminationEndsTheLoopsAtTheirNextPass) {
     TProgramExit end = ExpectExit([&] { RunQueries(c.Name, 20); });
     EXPECT_EQ(end.Code, 128 + SIGTERM);
     EXPECT_EQ(Row(4), c.Shown);
-    Close(QueryFile);
-    Close(BaseFile);
+    Close(::Run.QueryFile);
+    Close(::Run.BaseFile);
     InOutRes = 0;
     TerminationSignal = 0;
   }
@@ -107,7 +107,7 @@ TEST_F(QueriesTest, ThousandElementsHundredQueries) {
 // where the base data and the skips left the random source.
 TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   RunBaseData("alap", 3);
-  const uint32_t afterBase = RandomState;
+  const uint32_t afterBase = ::Run.RandomState;
   RunQueries("kereso", 50);
   std::vector<std::string> keys = Lines("kereso.dat");
   ASSERT_EQ(keys.size(), 51u);
@@ -116,7 +116,7 @@ TEST_F(QueriesTest, MoreQueriesThanBaseKeys) {
   EXPECT_EQ(keys[1], names[0]);
   EXPECT_EQ(keys[2], names[2]);
   // Two skips of one element each (N div 10 is 0), one draw each.
-  RandomState = afterBase;
+  ::Run.RandomState = afterBase;
   RandomBelow(0);
   RandomBelow(0);
   for (size_t q = 3; q < keys.size(); ++q)

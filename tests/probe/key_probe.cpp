@@ -6,20 +6,21 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/process/program_exit.h"
+#include "platform/run/run.h"
 #include "platform/terminal/terminal.h"
 
 int main() {
+  BeginRun({});
   std::string failure;
   if (!StartTerminal(failure)) {
     std::fprintf(stderr, "key_probe: %s\n", failure.c_str());
     return 1;
   }
   std::FILE* out = std::fopen("keys.txt", "w");
-  if (out == nullptr) ExitProgram(2);
+  if (out == nullptr) Stop(TStopKind::RunTimeError, 2);
   for (;;) {
     int key = ReadKeyNoEcho();
-    if (key == 'q') ExitProgram(kExitNormal);
+    if (key == 'q') Stop(TStopKind::Normal, kExitNormal);
     if (key == '|')
       std::fputc('\n', out);
     else if (key == 0)

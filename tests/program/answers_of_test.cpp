@@ -29,11 +29,11 @@ class AnswersOfTest : public ConsoleTest {
     TAnswersOfStreams streams;
     streams.Out = out != nullptr ? out : captured.Out();
     streams.Err = captured.Err();
+    streams.End = ThrowingEnd;
     try {
-      result.Code = RunAnswersOf({base, queries, encoding}, streams);
+      RunAnswersOf({base, queries, encoding}, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
-      InOutRes = 0;  // the process would end here
     }
     captured.Finish(result.Out, result.Err);
     return result;

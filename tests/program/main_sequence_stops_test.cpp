@@ -3,11 +3,14 @@
 // limit in each phase. Each stop is run twice, the text files written once a
 // block at a time and once in large blocks with their space reserved ahead:
 // the files, the exit code, the report and the screen must be the same, and
-// no file may keep space reserved past its end. The stops are drawn anew on
-// every run; TABLAGEN_STOPS_SEED=S repeats the draw of seed S.
+// no file may keep space reserved past its end. The full disks are tmpfs,
+// ext4 and btrfs. The stops are drawn anew on every run;
+// TABLAGEN_STOPS_SEED=S repeats the draw of seed S.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -21,12 +24,14 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "platform/console/console.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
+#include "platform/run/stop.h"
 #include "program/main_sequence.h"
 #include "support/child_process.h"
 #include "support/console_fixture.h"
@@ -45,12 +50,12 @@ constexpr int kQueries = 24000;
 constexpr int kTrialsOfEachKind = 8;
 constexpr long long kRecordBytes = 41;  // the key check's scratch record
 
-enum class TStopKind { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
+enum class TStopCause { BreakAtWrite, BreakAtKey, FullDisk, SizeLimit };
 const char* const kKindNames[] = {"break after a write", "break at a key", "full disk",
                                   "size limit"};
 
 struct TStop {
-  TStopKind Kind;
+  TStopCause Kind;
   long long At;  // the write or key number, or the bytes of the disk or limit
   TFileEncoding Encoding;
 };
@@ -74,47 +79,48 @@ struct TBreakingConsole : TScriptedConsole {
 
 int gEndFd = -1;
 
-// The exit handler of a run: the code, the report and the screen (rows,
+// The last act of a run: the code, the report and the screen (rows,
 // attributes, cursor) on gEndFd, then the end.
-void ReportEnd(int code, std::string_view report) {
+void ReportEnd(TStopKind, int code, std::string_view report) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string text = "code " + std::to_string(code) + "\nreport " + std::string(report) + "\n";
-  for (int r = 0; r < Screen.Rows; ++r) {
-    text += RowText(Screen, r) + "|";
+  for (int r = 0; r < ::Run.Screen.Rows; ++r) {
+    text += RowText(::Run.Screen, r) + "|";
     for (int c = 0; c < TScreen::kColumns; ++c) {
-      uint8_t attr = Screen.At(r, c).Attr;
+      uint8_t attr = ::Run.Screen.At(r, c).Attr;
       text += kHex[attr >> 4];
       text += kHex[attr & 15];
     }
     text += "\n";
   }
-  text += "cursor " + std::to_string(Screen.CursorRow) + " " + std::to_string(Screen.CursorCol);
+  text += "cursor " + std::to_string(::Run.Screen.CursorRow) + " " +
+          std::to_string(::Run.Screen.CursorCol);
   WriteAll(gEndFd, text);
   _exit(code);
 }
 
 [[noreturn]] void RunStopped(const TStop& stop, TWriteBlocks blocks, int endFd) {
-  if (stop.Kind == TStopKind::SizeLimit) {
+  if (stop.Kind == TStopCause::SizeLimit) {
     rlimit r{};
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = static_cast<rlim_t>(stop.At);
     if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(98);
   }
-  SetWriteBlocks(blocks);
-  SetFileEncoding(stop.Encoding);
+  TRunStart start = DialogueStart();
+  start.WriteBlocks = blocks;
+  start.Encoding = stop.Encoding;
+  start.End = ReportEnd;
+  BeginRun(start);
   TBreakingConsole console;
   std::string answers = Answers();
   for (size_t i = 0; i < answers.size(); ++i) {
-    if (stop.Kind == TStopKind::BreakAtKey && static_cast<long long>(i) == stop.At) console.Break();
+    if (stop.Kind == TStopCause::BreakAtKey && static_cast<long long>(i) == stop.At)
+      console.Break();
     console.Type(answers.substr(i, 1));
   }
-  if (stop.Kind == TStopKind::BreakAtWrite) console.BreakAt = stop.At;
+  if (stop.Kind == TStopCause::BreakAtWrite) console.BreakAt = stop.At;
   StartConsole(&console, 25, 0x07);
-  ResetKeyboardInput();
-  ResetRunState();
-  RandomState = 0;
   gEndFd = endFd;
-  SetExitHandler(ReportEnd);
   try {
     RunMainSequence();
   } catch (...) {
@@ -126,24 +132,6 @@ void ReportEnd(int code, std::string_view report) {
 
 std::string RunFolder(const fs::path& root, int trial, int writer) {
   return (root / ("run-" + std::to_string(trial) + "-" + std::to_string(writer))).string();
-}
-
-enum class TDisk { Tmpfs, Ext4 };
-
-// Mounts a fresh, empty disk of the given size on folder; false when none
-// can be had here.
-bool MountDisk(TDisk disk, const std::string& folder, long long bytes) {
-  if (disk == TDisk::Tmpfs)
-    return mount("tablagen", folder.c_str(), "tmpfs", 0,
-                 ("size=" + std::to_string(bytes)).c_str()) == 0;
-  std::string image = folder + ".img";
-  if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
-  std::ofstream(image, std::ios::binary).close();
-  if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return false;
-  std::string mkfs = "PATH=$PATH:/usr/sbin:/sbin mkfs.ext4 -q -F -b 4096 -O ^has_journal " + image +
-                     " >/dev/null 2>&1";
-  std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
-  return std::system(mkfs.c_str()) == 0 && std::system(mountLoop.c_str()) == 0;
 }
 
 // Runs every stop with each writer; what each run leaves goes to root:
@@ -160,8 +148,8 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
       std::string folder = RunFolder(root, static_cast<int>(t), static_cast<int>(w));
       std::string disk = folder + ".disk";
       fs::create_directory(disk);
-      bool full = stop.Kind == TStopKind::FullDisk;
-      bool mounted = full && namespaced && MountDisk(diskKind, disk, stop.At);
+      bool full = stop.Kind == TStopCause::FullDisk;
+      bool mounted = full && namespaced && MountSmallDisk(diskKind, disk, stop.At);
       if (full && !mounted) {
         if (!noted) WriteAll(noteFd, "no small disks here: the full-disk stops are left out\n");
         noted = true;
@@ -184,7 +172,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
                 std::to_string(child.Signal) + "\n";
       fs::create_directory(folder);
       for (const fs::directory_entry& e : fs::directory_iterator(disk)) {
-        if (e.path().filename() == "lost+found") continue;
+        if (e.path().filename() == "lost+found" || e.path().filename() == kDiskFiller) continue;
         ending += "space past the end of " + e.path().filename().string() + ": " +
                   std::to_string(SpacePastEnd(e.path().string())) + "\n";
         fs::copy_file(e.path(), folder / e.path().filename());
@@ -206,23 +194,23 @@ struct TRunSizes {
 
 class MainSequenceStopsTest : public ConsoleTest {
  protected:
+  int ExpectBothWritersStopAlike(const std::vector<TStop>& stops);
   TRunSizes WholeRun(TFileEncoding encoding) {
     fs::path folder = Folder / (encoding == TFileEncoding::Utf8 ? "whole-utf8" : "whole");
     fs::create_directory(folder);
     fs::current_path(folder);
-    SetWriteBlocks(TWriteBlocks::Small);
-    SetFileEncoding(encoding);
+    TRunStart start = TestStart();
+    start.WriteBlocks = TWriteBlocks::Small;
+    start.Encoding = encoding;
+    BeginRun(start);
     TBreakingConsole console;
     console.Type(Answers());
     StartConsole(&console, 25, 0x07);
-    ResetKeyboardInput();
-    ResetRunState();
-    RandomState = 0;
     EXPECT_EQ(ExpectExit(RunMainSequence).Code, 0);
     TRunSizes sizes{static_cast<long long>(fs::file_size("alap.dat")),
                     static_cast<long long>(fs::file_size("kereso.dat")),
                     static_cast<long long>(fs::file_size("egyben.dat")), console.Writes};
-    StartConsole(&Keys, 25, 0x07);
+    BeginTestRun();
     fs::current_path(Folder);
     return sizes;
   }
@@ -240,24 +228,25 @@ long long DrawInPhase(std::mt19937& random,
                            random() % static_cast<unsigned long long>(range.second - range.first));
 }
 
-std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2]) {
+// kTrialsOfEachKind stops of each kind given.
+std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2],
+                             const std::vector<TStopCause>& kinds) {
   std::vector<TStop> stops;
   const long long keys = static_cast<long long>(Answers().size());
-  for (int kind = 0; kind < 4; ++kind) {
+  for (TStopCause kind : kinds) {
     for (int i = 0; i < kTrialsOfEachKind; ++i) {
-      TStop stop{static_cast<TStopKind>(kind), 0,
-                 random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
+      TStop stop{kind, 0, random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
       const TRunSizes& s = sizes[stop.Encoding == TFileEncoding::Utf8];
       const long long scratch = kRecordBytes * kElements;
       switch (stop.Kind) {
-        case TStopKind::BreakAtWrite:
+        case TStopCause::BreakAtWrite:
           stop.At =
               1 + static_cast<long long>(random() % static_cast<unsigned long long>(s.Writes));
           break;
-        case TStopKind::BreakAtKey:
+        case TStopCause::BreakAtKey:
           stop.At = static_cast<long long>(random() % static_cast<unsigned long long>(keys));
           break;
-        case TStopKind::FullDisk:
+        case TStopCause::FullDisk:
           // What the disk holds at the end of each phase: the base file; it
           // and the scratch file; it and the query file; all three files.
           stop.At = DrawInPhase(
@@ -266,7 +255,7 @@ std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2]) 
                        {s.Base + scratch, s.Base + s.Queries},
                        {s.Base + std::max(scratch, s.Queries), s.Base + s.Queries + s.Merged}});
           break;
-        case TStopKind::SizeLimit:
+        case TStopCause::SizeLimit:
           stop.At = DrawInPhase(random, {{1, s.Base},
                                          {s.Base, scratch},
                                          {std::max(s.Base, scratch), s.Queries},
@@ -284,33 +273,32 @@ std::string Describe(const TStop& stop) {
          (stop.Encoding == TFileEncoding::Utf8 ? ", UTF-8 files" : ", code page 852 files");
 }
 
-TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
-  unsigned seed = std::random_device{}();
+// The seed of this run's draw: TABLAGEN_STOPS_SEED, or a new one.
+unsigned StopsSeed() {
   if (const char* chosen = std::getenv("TABLAGEN_STOPS_SEED"))
-    seed = static_cast<unsigned>(std::strtoul(chosen, nullptr, 10));
-  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
-  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
-  std::mt19937 random(seed);
-  std::vector<TStop> stops = DrawStops(random, sizes);
+    return static_cast<unsigned>(std::strtoul(chosen, nullptr, 10));
+  return std::random_device{}();
+}
 
-  TChildEnd all = RunChild([&](int noteFd) {
-    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
-  });
-  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
-  if (!all.Note.empty()) std::printf("%s", all.Note.c_str());
-
+// Each stop, run with the two writers in turn, ended alike: the same exit
+// code (255 for a break, 101 for a write that came short), report and
+// screen, the same files with the same bytes, and no space reserved past the
+// end of any. Returns how many stops were run (a full disk where there are
+// none is not).
+int MainSequenceStopsTest::ExpectBothWritersStopAlike(const std::vector<TStop>& stops) {
+  const fs::path& root = Folder;
   int ran = 0;
   for (size_t t = 0; t < stops.size(); ++t) {
     SCOPED_TRACE(Describe(stops[t]));
-    std::string small = RunFolder(Folder, static_cast<int>(t), 0);
-    std::string large = RunFolder(Folder, static_cast<int>(t), 1);
-    if (!fs::exists(small + ".end")) continue;  // a full disk where there are none
+    std::string small = RunFolder(root, static_cast<int>(t), 0);
+    std::string large = RunFolder(root, static_cast<int>(t), 1);
+    if (!fs::exists(small + ".end")) continue;
     ++ran;
     std::string ending = ReadFile(small + ".end");
     EXPECT_EQ(ReadFile(large + ".end"), ending);
     // Every stop was met: a break, or a write that came short.
     bool broken =
-        stops[t].Kind == TStopKind::BreakAtWrite || stops[t].Kind == TStopKind::BreakAtKey;
+        stops[t].Kind == TStopCause::BreakAtWrite || stops[t].Kind == TStopCause::BreakAtKey;
     EXPECT_EQ(ending.substr(0, ending.find('\n')), broken ? "code 255" : "code 101");
     for (size_t at = 0; (at = ending.find("space past the end", at)) != std::string::npos; ++at)
       EXPECT_EQ(ending.substr(ending.find(": ", at), 3), ": 0") << ending.substr(at, 60);
@@ -326,7 +314,44 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(large), {}),
               static_cast<std::ptrdiff_t>(names.size()));
   }
-  EXPECT_GE(ran, 3 * kTrialsOfEachKind);
+  return ran;
+}
+
+TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
+  unsigned seed = StopsSeed();
+  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
+  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
+  std::mt19937 random(seed);
+  std::vector<TStop> stops = DrawStops(random, sizes,
+                                       {TStopCause::BreakAtWrite, TStopCause::BreakAtKey,
+                                        TStopCause::FullDisk, TStopCause::SizeLimit});
+
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
+  });
+  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
+  if (!all.Note.empty()) std::printf("%s", all.Note.c_str());
+  EXPECT_GE(ExpectBothWritersStopAlike(stops), 3 * kTrialsOfEachKind);
+}
+
+// On btrfs, large blocks with their space reserved ahead would meet a full
+// disk sooner than 128-byte writes (up to a large block and more, a phase
+// sooner at times, or in a run that 128-byte writes end), so there the files
+// are written a block at a time. Full disks in each phase, on a fresh btrfs
+// filled up to the stop's free space.
+TEST_F(MainSequenceStopsTest, OnFullBtrfsDisksLargeBlocksStopAsBlockByBlockDoes) {
+  unsigned seed = StopsSeed();
+  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
+  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
+  std::mt19937 random(seed);
+  std::vector<TStop> stops = DrawStops(random, sizes, {TStopCause::FullDisk, TStopCause::FullDisk});
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Btrfs, noteFd);
+  });
+  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
+  if (!all.Note.empty())
+    GTEST_SKIP() << "no btrfs image can be mounted here (mkfs.btrfs, loop devices)";
+  EXPECT_EQ(ExpectBothWritersStopAlike(stops), static_cast<int>(stops.size()));
 }
 
 // On ext4 a reservation that fails may keep part of the space it asked for,
@@ -339,7 +364,7 @@ TEST_F(MainSequenceStopsTest, OnFullExt4DisksNoSpaceStaysReserved) {
   WholeRun(TFileEncoding::Cp852);
   std::vector<TStop> stops;
   for (long long kib = 256; kib <= 1312; kib += 32)
-    stops.push_back({TStopKind::FullDisk, kib * 1024, TFileEncoding::Cp852});
+    stops.push_back({TStopCause::FullDisk, kib * 1024, TFileEncoding::Cp852});
   TChildEnd all = RunChild([&](int noteFd) {
     RunAll(Folder, stops, {TWriteBlocks::LargeReserved}, TDisk::Ext4, noteFd);
   });

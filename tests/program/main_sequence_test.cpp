@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "dialogue/run_state.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "support/phase_fixture.h"
 #include "support/screen_texts.h"
@@ -25,7 +25,7 @@ class MainSequenceTest : public PhaseTest {
         .Type(" ");           // wait
   }
   bool ScreenHas(const std::string& text) {
-    for (int r = 0; r < Screen.Rows; ++r)
+    for (int r = 0; r < ::Run.Screen.Rows; ++r)
       if (Row(r).find(text) != std::string::npos) return true;
     return false;
   }
@@ -39,9 +39,9 @@ TEST_F(MainSequenceTest, IntroductionTextAndColours) {
   EXPECT_EQ(Row(18), "");
   EXPECT_EQ(Row(11).find('\x8B'), 16u);  // "első" with ő
   EXPECT_EQ(Row(17).find('\x93'), 16u);  // "elsô" with ô
-  for (int r = 0; r < Screen.Rows; ++r) EXPECT_EQ(Screen.At(r, 79).Attr, 0x70) << r;
-  EXPECT_EQ(Screen.CursorRow, 18);
-  EXPECT_EQ(Screen.CursorCol, 0);
+  for (int r = 0; r < ::Run.Screen.Rows; ++r) EXPECT_EQ(::Run.Screen.At(r, 79).Attr, 0x70) << r;
+  EXPECT_EQ(::Run.Screen.CursorRow, 18);
+  EXPECT_EQ(::Run.Screen.CursorCol, 0);
 }
 
 TEST_F(MainSequenceTest, WholeRunAnsweringNoEndsWithExitCodeZero) {
@@ -90,8 +90,8 @@ TEST_F(MainSequenceTest, BreakAtAKeyWaitEndsWith255) {
   TProgramExit end = ExpectExit([] { RunMainSequence(); });
   EXPECT_EQ(end.Code, 255);
   EXPECT_TRUE(Keys.Keys.empty());  // waiting keys discarded
-  EXPECT_EQ(Row(Screen.CursorRow - 1), "^C");
-  EXPECT_EQ(Screen.CursorCol, 0);
+  EXPECT_EQ(Row(::Run.Screen.CursorRow - 1), "^C");
+  EXPECT_EQ(::Run.Screen.CursorCol, 0);
 }
 
 }  // namespace

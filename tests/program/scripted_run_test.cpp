@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,13 +17,13 @@
 #include <vector>
 
 #include "dialogue/keyboard_input.h"
-#include "dialogue/run_state.h"
 #include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/key_check.h"
 #include "platform/console/console.h"
 #include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
 #include "support/captured_streams.h"
@@ -44,8 +46,9 @@ class ScriptedRunTest : public PhaseTest {
     TScriptedStreams streams;
     streams.Out = captured.Out();
     streams.Err = captured.Err();
+    streams.End = ThrowingEnd;
     try {
-      result.Code = RunScripted(options, streams);
+      RunScripted(options, streams);
     } catch (const TProgramExit& e) {
       result.Code = e.Code;
     }
@@ -57,10 +60,8 @@ class ScriptedRunTest : public PhaseTest {
   // sequence from start state seed with the answer "n" at the random-data
   // question. The files are named d_*.
   void RunDialogue(int n, int m, bool merged, uint32_t seed) {
-    StartConsole(&Keys);  // a scripted run before leaves no console
-    ResetKeyboardInput();
-    ResetRunState();
-    RandomState = seed;
+    BeginPhaseRun();  // a scripted run before leaves a run of its own
+    ::Run.RandomState = seed;
     Keys.Type(" ");  // introduction
     Keys.Type("d_alap\r" + std::to_string(n) + "\rn");
     Keys.Type("  ");  // after the base data, after the answer line
@@ -137,7 +138,7 @@ TEST_F(ScriptedRunTest, FilesAreTheDialoguesByteForByte) {
     for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove(e.path());
 
     RunDialogue(c.N, c.M, c.Merged, c.Seed);
-    bool dialogueAnswer = KeysRepeat;
+    bool dialogueAnswer = ::Run.KeysRepeat;
     TScriptedOptions o = Options(c.N, c.M);
     o.Merged = c.Merged;
     o.MergedName = "egyben";
@@ -173,7 +174,8 @@ TEST_F(ScriptedRunTest, ReportIsTheKeyCheckScreen) {
   bool answer = CheckKeyRepetition();
   ShowKeyCheckAnswer(answer);
   std::vector<std::string> screen;
-  for (int r = 1; r < Screen.Rows && !Row(r).empty(); ++r) screen.push_back(Cp852ToUtf8(Row(r)));
+  for (int r = 1; r < ::Run.Screen.Rows && !Row(r).empty(); ++r)
+    screen.push_back(Cp852ToUtf8(Row(r)));
 
   TScriptedResult run = RunScriptedCapturing(Options(20, 1));
   ASSERT_EQ(run.Code, 0) << run.Err;
@@ -251,6 +253,61 @@ TEST_F(ScriptedRunTest, ClockSeedRepeatsWithSeed) {
   EXPECT_EQ(ReadFile("egyben2.dat"), ReadFile("egyben.dat"));
 }
 
+// The seed of --clock is what repeats the run: a seed line the error stream
+// cannot take (a full disk) makes the run end with 101 once its work is
+// done, the files whole.
+TEST_F(ScriptedRunTest, ASeedLineNotWrittenIsAFailedWrite) {
+  TScriptedOptions clock = Options(20, 3);
+  clock.Clock = true;
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = captured.Out();
+  streams.Err = std::fopen("/dev/full", "w");
+  ASSERT_NE(streams.Err, nullptr);
+  streams.End = ThrowingEnd;
+  TProgramExit end = ExpectExit([&] { RunScripted(clock, streams); });
+  std::fclose(streams.Err);
+  std::string out, err;
+  captured.Finish(out, err);
+  EXPECT_EQ(end.Code, kErrDiskWrite);
+  EXPECT_EQ(Lines("alap.dat").size(), 61u);
+  EXPECT_EQ(Lines("kereso.dat").size(), 4u);
+  EXPECT_NE(out.find("Van-e"), std::string::npos) << "the report is whole";
+}
+
+// The progress a follower gets, under a clock that moves 100 ms each time it
+// is read: each step's count and rate as its work begins, then after every
+// 1024 units of work once 100 ms have passed since the last line (the key
+// check counts each element twice, as it is written and as it is counted).
+TEST_F(ScriptedRunTest, ProgressCountsAndRatesUnderAKnownClock) {
+  static int64_t reads;
+  static std::vector<std::string> lines;
+  reads = 0;
+  lines.clear();
+  TScriptedStreams streams;
+  TCapturedStreams captured;
+  streams.Out = captured.Out();
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  streams.Monotonic = [] { return ++reads * 100'000'000; };
+  streams.Follower.Progress = [](void*, const char* line) { lines.emplace_back(line); };
+  TScriptedOptions o = Options(5000, 10);
+  o.Quiet = true;
+  TProgramExit end = ExpectExit([&] { RunScripted(o, streams); });
+  std::string out, err;
+  captured.Finish(out, err);
+  ASSERT_EQ(end.Code, 0) << err;
+  const std::vector<std::string> kFirst = {
+      "base data: 0/5000 elements, 0/s",       "base data: 1024/5000 elements, 3413/s",
+      "base data: 2048/5000 elements, 4096/s", "base data: 3072/5000 elements, 4389/s",
+      "base data: 4096/5000 elements, 4551/s", "key check: 0/5000 elements, 0/s",
+      "key check: 512/5000 elements, 1707/s",
+  };
+  ASSERT_GE(lines.size(), kFirst.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kFirst.size()), kFirst);
+  EXPECT_EQ(lines.back(), "queries: 0/10 keys, 0/s");
+}
+
 // The progress line (standard error is a terminal): each phase drawn over
 // the last, redrawn at most 10 times a second, blanked out at the end.
 TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
@@ -267,8 +324,14 @@ TEST_F(ScriptedRunTest, ProgressLineIsThrottledAndCleared) {
   size_t outSize = 0;
   streams.Out = open_memstream(&outBytes, &outSize);
   streams.Progress = true;
+  streams.End = ThrowingEnd;
   auto start = std::chrono::steady_clock::now();
-  int code = RunScripted(o, streams);
+  int code = -1;
+  try {
+    RunScripted(o, streams);
+  } catch (const TProgramExit& e) {
+    code = e.Code;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dup2(savedStderr, 2);
   close(savedStderr);
@@ -515,29 +578,101 @@ TEST_F(ScriptedRunTest, RunTimeErrorNamesTheScratchFileItHappenedTo) {
   EXPECT_FALSE(fs::exists(kWorkFileName));
 }
 
-// A scripted run shows no screen: it writes nothing to the console, lays no
-// cell, and leaves the console it found in place.
+// Sets or clears a folder's append-only flag: files can be made in it, but
+// none removed. False where the file system or the rights do not allow it.
+bool SetAppendOnly(const char* folder, bool on) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (set) {
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return set;
+}
+
+// The key check fails after its listing (its scratch file cannot be removed,
+// in a folder that takes files but lets none go): the report so far reaches
+// its stream, whole, before the run ends; a process ending there leaves
+// just that on its descriptor.
+TEST_F(ScriptedRunTest, TheReportSoFarIsWrittenWhenTheKeyCheckFailsAfterIt) {
+  fs::create_directory("plain");
+  fs::current_path("plain");
+  TScriptedResult plain = RunScriptedCapturing(Options(20, 1));
+  fs::current_path(Folder);
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  std::string listing = plain.Out.substr(0, plain.Out.rfind('\n', plain.Out.size() - 2) + 1);
+  ASSERT_GT(listing.size(), 100u);
+
+  fs::create_directory("kept");
+  fs::current_path("kept");
+  if (!SetAppendOnly(".", true)) {
+    fs::current_path(Folder);
+    GTEST_SKIP() << "no append-only folder here (it takes CAP_LINUX_IMMUTABLE)";
+  }
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  std::setvbuf(out, nullptr, _IOFBF, 1 << 16);  // the whole report would wait in the buffer
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = out;
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  TProgramExit end = ExpectExit([&] { RunScripted(Options(20, 1), streams); });
+  lseek(fileno(out), 0, SEEK_SET);
+  std::string written = ReadAll(fileno(out));  // not through the stream: what is on its file
+  SetAppendOnly(".", false);
+  fs::current_path(Folder);
+  std::fclose(out);
+  std::string unused, err;
+  captured.Finish(unused, err);
+  EXPECT_EQ(end.Code, kErrAccessDenied) << err;
+  EXPECT_NE(err.find("tablagen: _munka_.dat: removing: Runtime error 005 at "), std::string::npos)
+      << err;
+  EXPECT_EQ(written, listing);
+}
+
+// A scripted run shows no screen: from its first step to its end it writes
+// nothing to the console (one is put in its place as the first step begins)
+// and lays no cell.
 TEST_F(ScriptedRunTest, BuildsNoScreen) {
   struct TWatchedConsole : TConsoleBackend {
     int Writes = 0;
+    uint64_t Generation = 0;
     int ReadKey(const TScreen&) override {
       ADD_FAILURE() << "a key was read";
       return 13;
     }
     void Written(std::string_view, int) override { ++Writes; }
     void ScreenChanged(const TScreen&) override { ++Writes; }
-  } console;
-  StartConsole(&console);
-  const uint64_t generation = Screen.Generation;
+  };
+  static TWatchedConsole console;
   TScriptedOptions o = Options(1000, 100);
   o.Merged = true;
   o.MergedName = "egyben";
-  TScriptedResult run = RunScriptedCapturing(o);
-  ASSERT_EQ(run.Code, 0) << run.Err;
+  TCapturedStreams captured;
+  TScriptedStreams streams;
+  streams.Out = captured.Out();
+  streams.Err = captured.Err();
+  streams.End = ThrowingEnd;
+  streams.Follower.StepBegun = [](void*, const char* step) {
+    if (step != nullptr && std::string(step) == "base data") {
+      StartConsole(&console);
+      console.Generation = ::Run.Screen.Generation;
+    } else if (step == nullptr) {
+      EXPECT_EQ(::Run.Screen.Generation, console.Generation);
+      ConWrite("x");
+      EXPECT_EQ(console.Writes, 2) << "the console put in place is still the one in use";
+      console.Writes = 0;
+    }
+  };
+  TProgramExit end = ExpectExit([&] { RunScripted(o, streams); });
+  std::string out, err;
+  captured.Finish(out, err);
+  ASSERT_EQ(end.Code, 0) << err;
   EXPECT_EQ(console.Writes, 0);
-  EXPECT_EQ(Screen.Generation, generation);
-  ConWrite("x");
-  EXPECT_EQ(console.Writes, 2) << "the console found is still the one in use";
 }
 
 // The answers file of seeded runs against a count over the files by brute

@@ -6,19 +6,13 @@
 #include <sstream>
 
 #include "dialogue/keyboard_input.h"
-#include "platform/files/text_file.h"
-#include "platform/process/clock.h"
-#include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
-#include "platform/process/termination.h"
+#include "platform/console/console.h"
+#include "platform/process/signals.h"
+#include "program/main_sequence.h"
 
-namespace {
-
-void ThrowingExit(int code, std::string_view report) {
+void ThrowingEnd(TStopKind, int code, std::string_view report) {
   throw TProgramExit{code, std::string(report)};
 }
-
-}  // namespace
 
 void TTestConsole::TerminateAt(std::string_view bytes, int sig) {
   TerminateBytes = bytes;
@@ -38,25 +32,26 @@ void ConsoleTest::SetUp() {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   Folder = tmpl;
   std::filesystem::current_path(Folder);
-  InOutRes = 0;
-  TerminationSignal = 0;
-  SetExitHandler(ThrowingExit);
-  StartConsole(&Keys);
-  ResetKeyboardInput();
+  BeginTestRun();
 }
 
 void ConsoleTest::TearDown() {
+  EndRun();
   std::filesystem::current_path(OldFolder);
   std::error_code ec;
   std::filesystem::remove_all(Folder, ec);
-  SetExitHandler(nullptr);
-  SetClock(nullptr);
-  SetErrorStopCleanup(nullptr);
-  SetWriteBlocks(TWriteBlocks::LargeReserved);
-  SetFileEncoding(TFileEncoding::Cp852);
-  StartConsole(nullptr);
-  InOutRes = 0;
-  TerminationSignal = 0;
+}
+
+TRunStart ConsoleTest::TestStart() {
+  TRunStart start = DialogueStart();
+  start.End = ThrowingEnd;
+  return start;
+}
+
+void ConsoleTest::BeginTestRun(const TRunStart& start) {
+  BeginRun(start);
+  StartConsole(&Keys);
+  OpenKeyboardInput();
 }
 
 TProgramExit ConsoleTest::ExpectExit(const std::function<void()>& fn) {
@@ -70,7 +65,7 @@ TProgramExit ConsoleTest::ExpectExit(const std::function<void()>& fn) {
 }
 
 std::string ConsoleTest::Row(int row) const {
-  std::string text = RowText(Screen, row);
+  std::string text = RowText(::Run.Screen, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -1,7 +1,8 @@
 // A test fixture that runs program code against the screen model with
-// scripted keys, in a fresh temporary folder, and turns the end of the run
-// into a TProgramExit exception. A termination signal can be made to arrive
-// while a chosen write statement is written.
+// scripted keys, in a fresh temporary folder: each case begins a run as the
+// dialogue does, whose last act is a TProgramExit exception (every give-back
+// of a stop runs as in the program). A termination signal can be made to
+// arrive while a chosen write statement is written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "platform/console/scripted_console.h"
+#include "platform/run/run.h"
 
 struct TProgramExit {
   int Code;
@@ -29,10 +31,18 @@ struct TTestConsole : TScriptedConsole {
   int TerminateSignal = 0;
 };
 
+// The test's last act of a run: throws TProgramExit.
+void ThrowingEnd(TStopKind kind, int code, std::string_view report);
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // The dialogue's start, ending by a throw.
+  static TRunStart TestStart();
+  // Begins a run afresh from start, on the scripted keys, the keyboard open.
+  void BeginTestRun(const TRunStart& start = TestStart());
 
   // Runs fn, which must end the run; returns how it ended.
   TProgramExit ExpectExit(const std::function<void()>& fn);

@@ -1,18 +1,16 @@
 #include "support/phase_fixture.h"
 
-#include "dialogue/run_state.h"
-#include "generator/random_source.h"
 #include "phases/base_data.h"
 #include "phases/queries.h"
-#include "phases/work_watch.h"
 #include "platform/console/console.h"
 
 void PhaseTest::SetUp() {
   ConsoleTest::SetUp();
-  ResetRunState();
-  WorkWatch = {};  // listed on the console, no hook: the dialogue's way
-  RandomState = 0;
-  // The colours the main sequence sets before the first phase.
+  BeginPhaseRun();
+}
+
+void PhaseTest::BeginPhaseRun(const TRunStart& start) {
+  BeginTestRun(start);
   SetForeground(0);
   SetBackground(15);
 }

@@ -1,4 +1,5 @@
-// Runs phases against scripted keys from a fresh run state and state 0.
+// Runs phases against scripted keys from a fresh run record and state 0, their
+// work listed on the screen as the dialogue lists it.
 #pragma once
 
 #include <string>
@@ -9,6 +10,9 @@
 class PhaseTest : public ConsoleTest {
  protected:
   void SetUp() override;
+  // Begins a run afresh, as SetUp does: the colours the main sequence sets
+  // before the first phase.
+  void BeginPhaseRun(const TRunStart& start = TestStart());
 
   // Phase 1 with the given file name (without ".dat") and count, not asking
   // for random data.

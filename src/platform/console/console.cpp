@@ -1,32 +1,32 @@
 #include "platform/console/console.h"
 
+#include "platform/console/pc_keys.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
-
-TScreen Screen;
-uint8_t TextAttribute = kStandardAttribute;
-uint8_t StartupAttribute = kStandardAttribute;
-uint8_t PendingScanCode = 0;
-volatile std::sig_atomic_t BreakPressed = 0;
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 
 namespace {
 
-// Used until a backend is started: every key is Enter.
+// The backend of a console started with none: every key is Enter.
 struct TNoBackend : TConsoleBackend {
   int ReadKey(const TScreen&) override { return 13; }
 };
 TNoBackend gNoBackend;
-TConsoleBackend* gBackend = &gNoBackend;
+
+// The console's backend; only a started console is written to or read.
+TConsoleBackend& Backend() {
+  return *Run.Backend;
+}
 
 void WriteItem(const char* bytes, size_t n, int width) {
   if (InOutRes == 0) {
     int pad = width > static_cast<int>(n) ? width - static_cast<int>(n) : 0;
     if (pad == 0 && n == 2 && bytes[0] == '\r' && bytes[1] == '\n')
-      WriteBytes(Screen, bytes, n, TextAttribute);  // a line end: nothing to pad
+      WriteBytes(Run.Screen, bytes, n, Run.TextAttribute);  // a line end: nothing to pad
     else
-      WritePadded(Screen, pad, bytes, n, TextAttribute);
-    gBackend->Written(std::string_view(bytes, n), width);
-    gBackend->ScreenChanged(Screen);
+      WritePadded(Run.Screen, pad, bytes, n, Run.TextAttribute);
+    Backend().Written(std::string_view(bytes, n), width);
+    Backend().ScreenChanged(Run.Screen);
   }
   CheckBreak();
 }
@@ -34,36 +34,36 @@ void WriteItem(const char* bytes, size_t n, int width) {
 }  // namespace
 
 void StartConsole(TConsoleBackend* backend, int rows, uint8_t startupAttribute) {
-  gBackend = backend ? backend : &gNoBackend;
-  StartupAttribute = startupAttribute & 0x7F;
-  TextAttribute = StartupAttribute;
-  PendingScanCode = 0;
+  Run.Backend = backend != nullptr ? backend : &gNoBackend;
+  Run.StartupAttribute = startupAttribute & 0x7F;
+  Run.TextAttribute = Run.StartupAttribute;
+  Run.PendingScanCode = 0;
   BreakPressed = 0;
-  InitScreen(Screen, rows, StartupAttribute);
+  InitScreen(Run.Screen, rows, Run.StartupAttribute);
 }
 
 // ---- Attributes ----
 
 void SetForeground(int c) {
   if (c & 0xF0) c = (c & 0x0F) | 0x80;
-  TextAttribute = static_cast<uint8_t>((TextAttribute & 0x70) | c);
+  Run.TextAttribute = static_cast<uint8_t>((Run.TextAttribute & 0x70) | c);
 }
 
 void SetBackground(int c) {
-  TextAttribute = static_cast<uint8_t>((TextAttribute & 0x8F) | ((c & 7) << 4));
+  Run.TextAttribute = static_cast<uint8_t>((Run.TextAttribute & 0x8F) | ((c & 7) << 4));
 }
 
 void SetHighIntensity() {
-  TextAttribute |= 0x08;
+  Run.TextAttribute |= 0x08;
 }
 
 void RestoreStartupAttribute() {
-  TextAttribute = StartupAttribute;
+  Run.TextAttribute = Run.StartupAttribute;
 }
 
 void ClearScreen() {
-  ClearScreen(Screen, TextAttribute);
-  gBackend->ScreenChanged(Screen);
+  ClearScreen(Run.Screen, Run.TextAttribute);
+  Backend().ScreenChanged(Run.Screen);
 }
 
 // ---- Writing ----
@@ -98,18 +98,18 @@ void ConWriteLn() {
 // ---- Keys ----
 
 int ReadKeyNoEcho() {
-  if (PendingScanCode != 0) {
-    int scan = PendingScanCode;
-    PendingScanCode = 0;
+  if (Run.PendingScanCode != 0) {
+    int scan = Run.PendingScanCode;
+    Run.PendingScanCode = 0;
     CheckBreak();
     return scan;
   }
   for (;;) {
-    int key = gBackend->ReadKey(Screen);
+    int key = Backend().ReadKey(Run.Screen);
     CheckBreak();
-    if (key == kNoKey) continue;
+    if (key == kNoKey || key == kIgnoredKey) continue;
     if (key >= kExtendedKey) {
-      PendingScanCode = static_cast<uint8_t>(key - kExtendedKey);
+      Run.PendingScanCode = static_cast<uint8_t>(key - kExtendedKey);
       return 0;
     }
     return key & 0xFF;
@@ -118,19 +118,19 @@ int ReadKeyNoEcho() {
 
 void PauseTenths(int n) {
   if (n <= 0) return;
-  gBackend->Flush(Screen);
-  gBackend->Pause(n);
+  Backend().Flush(Run.Screen);
+  Backend().Pause(n);
 }
 
 void FlushConsole() {
-  gBackend->Flush(Screen);
+  Backend().Flush(Run.Screen);
 }
 
 void CheckBreak() {
   if (!BreakPressed) return;
   BreakPressed = 0;
-  gBackend->DiscardKeys();
-  WriteBytes(Screen, "^C\r\n", 4, TextAttribute);
-  gBackend->Flush(Screen);
-  ExitProgram(kExitBreak);
+  Backend().DiscardKeys();
+  WriteBytes(Run.Screen, "^C\r\n", 4, Run.TextAttribute);
+  Backend().Flush(Run.Screen);
+  Stop(TStopKind::Break, kExitBreak);
 }

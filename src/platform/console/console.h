@@ -1,17 +1,18 @@
-// The text console: the screen model with its attributes, the write
-// statements, unechoed key input with extended keys, pauses and the break
-// key. What it shows on and reads from is a TConsoleBackend: the terminal in
-// the program, scripted keys in tests and benchmarks.
+// The text console: the write statements on the run's screen model
+// (Run.Screen, Run.TextAttribute, Run.StartupAttribute), unechoed key input
+// with extended keys (Run.PendingScanCode), pauses and the break key. What
+// it shows on and reads from is the run's TConsoleBackend: the terminal in
+// the program, the page in a browser, scripted keys in tests and benchmarks.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console/screen_model.h"
+#include "platform/text/screen_model.h"
 
 // A key as a backend delivers it: a character code 0..255, or
-// kExtendedKey + the PC scan code of a function, cursor or editing key.
+// kExtendedKey + the PC scan code of a function, cursor or editing key, or
+// kIgnoredKey (pc_keys.h), read and dropped.
 inline constexpr int kExtendedKey = 256;
 // A wait that ended without a key (the break key was pressed).
 inline constexpr int kNoKey = -1;
@@ -36,17 +37,10 @@ struct TConsoleBackend {
   virtual void DiscardKeys() {}
 };
 
-// ---- State ----
-extern TScreen Screen;
-extern uint8_t TextAttribute;
-extern uint8_t StartupAttribute;
-extern uint8_t PendingScanCode;
-// Set by the break key's signal handler; acted on after the next key read or
-// console write.
-extern volatile std::sig_atomic_t BreakPressed;
-
 // Starts the console on a backend: a screen of the given height, all blank in
 // the start-up attribute (blink bit cleared), which becomes TextAttribute.
+// Null: no backend, every key is Enter. The console is written to and read
+// only once started.
 void StartConsole(TConsoleBackend* backend, int rows = kStandardRows,
                   uint8_t startupAttribute = kStandardAttribute);
 
@@ -74,6 +68,7 @@ void PauseTenths(int n);
 
 // Shows the screen now (before the program ends).
 void FlushConsole();
-// Ends the run when the break key was pressed: waiting keys are discarded,
-// "^C" and a line end written, exit code 255.
+// Ends the run when the break key was pressed (BreakPressed, the signal
+// flag): waiting keys are discarded, "^C" and a line end written, exit code
+// 255.
 void CheckBreak();

@@ -1,5 +1,7 @@
 #include "platform/console/scripted_console.h"
 
+#include "platform/process/signals.h"
+
 TScriptedConsole& TScriptedConsole::Type(std::string_view keys) {
   for (unsigned char c : keys) Keys.push_back(c);
   return *this;
@@ -12,6 +14,11 @@ TScriptedConsole& TScriptedConsole::Extended(int scanCode) {
 
 TScriptedConsole& TScriptedConsole::Break() {
   Keys.push_back(kBreak);
+  return *this;
+}
+
+TScriptedConsole& TScriptedConsole::Ignored() {
+  Keys.push_back(kIgnoredKey);
   return *this;
 }
 

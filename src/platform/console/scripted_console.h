@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/pc_keys.h"
 
 // Thrown when the program waits for a key the script does not have.
 struct TScriptExhausted : std::runtime_error {
@@ -15,7 +16,8 @@ struct TScriptExhausted : std::runtime_error {
 };
 
 struct TScriptedConsole : TConsoleBackend {
-  static constexpr int kBreak = -2;  // script entry: the break key
+  // Script entry: the break key (not a key the backend could deliver).
+  static constexpr int kBreak = -100;
   std::deque<int> Keys;
   int Reads = 0;  // key waits so far
   int Flushes = 0;
@@ -24,6 +26,8 @@ struct TScriptedConsole : TConsoleBackend {
   TScriptedConsole& Type(std::string_view keys);
   TScriptedConsole& Extended(int scanCode);
   TScriptedConsole& Break();
+  // A key the program has no code for, which it reads and drops.
+  TScriptedConsole& Ignored();
 
   int ReadKey(const TScreen& screen) override;
   void Flush(const TScreen&) override { ++Flushes; }

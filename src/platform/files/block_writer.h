@@ -9,24 +9,27 @@
 //                  under the file size limit (as it is at each reservation:
 //                  a limit lowered from outside between two reservations is
 //                  met at the large write). Every stop of the run writes out
-//                  what is held (WriteOutAtStop), so at a stop the file holds
+//                  what is held (WriteOutHeldBlocks), so at a stop the file holds
 //                  exactly what Small would have written; where a reservation
 //                  fails, or cannot be made, the file goes over to Small from
 //                  that block on, so a full disk or the size limit fails the
-//                  same block as with Small.
+//                  same block as with Small. On btrfs, where reserved space
+//                  does not foresee where a full disk stops Small, it is
+//                  Small.
 //   Large:         blocks held and written in large blocks, nothing reserved;
 //                  a full disk fails the large write that meets it.
 // Reserved space is given back (the file truncated to its own size) when the
-// file goes over to Small, when it is finished or dropped, and at every stop.
+// file goes over to Small, when it is finished or dropped, and at every stop
+// (the run's give-back of a data file, platform/run/stop.h).
 // Where files live in memory (the browser edition), nothing is reserved:
 // LargeReserved is Large there.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/files/file_identity.h"
 
 enum class TWriteBlocks : uint8_t { Small, LargeReserved, Large };
 
@@ -38,13 +41,9 @@ struct TBlockWriter {
   // Blocks held, allocated at the first large-block open and kept.
   std::unique_ptr<unsigned char[]> Held;
   size_t HeldLen = 0;
-  off_t Written = 0;      // the file's offset after the bytes written so far
-  off_t SafeEnd = 0;      // blocks held up to this offset are sure to be taken
-  off_t ReservedEnd = 0;  // space may be reserved up to here (Written when none)
-  // The open writers, for a stop.
-  TBlockWriter* Prev = nullptr;
-  TBlockWriter* Next = nullptr;
-  bool Listed = false;
+  TFileOffset Written = 0;      // the file's offset after the bytes written so far
+  TFileOffset SafeEnd = 0;      // blocks held up to this offset are sure to be taken
+  TFileOffset ReservedEnd = 0;  // space may be reserved up to here (Written when none)
 
   TBlockWriter() = default;
   TBlockWriter(const TBlockWriter&) = delete;
@@ -67,9 +66,10 @@ int FinishBlocks(TBlockWriter& w);
 // Gives back the reserved space without writing out what is held.
 void DropBlocks(TBlockWriter& w);
 
-// A stop: every open writer writes out what it holds and gives back its
-// reserved space. Failures are not reported (the run is ending).
-void WriteOutAtStop();
-// Gives back every open writer's reserved space and nothing else; safe in a
-// signal handler at any point (a crash, a signal that ends the process).
-void GiveBackReservedSpace();
+// A stop: the writer writes out what it holds and gives back its reserved
+// space; nothing for a writer not open. Failures are not reported (the run
+// is ending).
+void WriteOutHeldBlocks(TBlockWriter& w);
+// Gives back the writer's reserved space and nothing else; safe in a signal
+// handler at any point (a crash, a signal that ends the process).
+void GiveBackReservedSpace(const TBlockWriter& w);

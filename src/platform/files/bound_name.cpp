@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/process/io_result.h"
+#include "platform/process/signals.h"
 #include "platform/text/cp852.h"
 
 static_assert(TBoundName::kMax <= TIOFailure::kNameMax, "a failure keeps the whole bound name");
@@ -36,7 +37,7 @@ int OpenHostFile(const std::string& host, int flags, mode_t mode) {
   int fd;
   do {
     fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && RetryAfterSignal());
   return fd;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/files/file_names.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/files/file_identity.h"
 
 namespace {
 
@@ -41,20 +41,21 @@ bool NamesFileInCurrentFolder(const std::string& hostName, std::string_view base
   return same && !ec;
 }
 
+bool NamesTheScratchFile(const std::string& hostName) {
+  return NamesFileInCurrentFolder(hostName, kWorkFileName);
+}
+
 bool NameTheSameFile(const std::string& hostName, const std::string& otherName) {
-  struct stat a {
-  }, b{};
-  return stat(hostName.c_str(), &a) == 0 && stat(otherName.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  TFileIdentity a, b;
+  return IdentifyNamedFile(hostName, a) && IdentifyNamedFile(otherName, b) && a == b;
 }
 
 int StandardStreamNamed(const std::string& hostName) {
-  struct stat file {};
-  if (stat(hostName.c_str(), &file) != 0) return 0;
+  TFileIdentity file;
+  if (!IdentifyNamedFile(hostName, file)) return 0;
   for (int fd : {1, 2}) {
-    struct stat stream {};
-    if (fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino)
-      return fd;
+    TFileIdentity stream;
+    if (IdentifyOpenFile(fd, stream) && stream == file) return fd;
   }
   return 0;
 }

@@ -9,6 +9,10 @@
 // refused as a data file in any spelling.
 inline constexpr char kWorkFileName[] = "_munka_.dat";
 
+// True when hostName names the scratch file, in any spelling
+// (NamesFileInCurrentFolder): a name no data file may have.
+bool NamesTheScratchFile(const std::string& hostName);
+
 // The folder part of a host name ("." when it has none, "/" for the root) and
 // its last part, the file's name in that folder.
 void SplitHostName(const std::string& hostName, std::string& folder, std::string& base);

@@ -6,10 +6,11 @@
 
 #include <cerrno>
 
+#include "platform/files/bound_name.h"
 #include "platform/files/file_names.h"
 
 TNewFileVerdict ProbeNewFile(const std::string& hostName) {
-  if (hostName.find('\0') != std::string::npos) return TNewFileVerdict::BadName;
+  if (!HostCanName(hostName)) return TNewFileVerdict::BadName;
   struct stat st {};
   if (lstat(hostName.c_str(), &st) == 0) return TNewFileVerdict::Exists;
   if (errno != ENOENT) return TNewFileVerdict::BadName;
@@ -27,9 +28,7 @@ bool IdentifyNewFile(const std::string& hostName, TNewFileIdentity& identity) {
   SplitHostName(hostName, folder, identity.Base);
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  identity.Device = st.st_dev;
-  identity.Inode = st.st_ino;
-  return true;
+  return IdentifyNamedFile(folder, identity.Folder);
 }
 
 int ProbeScratchFile(const std::string& hostName) {

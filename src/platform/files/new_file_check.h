@@ -2,9 +2,9 @@
 // succeed, and which file would it be. Nothing is created or changed.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "platform/files/file_identity.h"
 
 enum class TNewFileVerdict {
   Creatable,  // nothing of that name, in a folder where files can be made
@@ -13,12 +13,11 @@ enum class TNewFileVerdict {
 };
 TNewFileVerdict ProbeNewFile(const std::string& hostName);
 
-// The file a host name would create: its folder as the host sees it (device
-// and inode, whatever the spelling or the links on the way) and its base
-// name. Two names with the same identity are one file.
+// The file a host name would create: its folder as the host sees it
+// (whatever the spelling or the links on the way) and its base name. Two
+// names with the same identity are one file.
 struct TNewFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  TFileIdentity Folder;
   std::string Base;
   bool operator==(const TNewFileIdentity&) const = default;
 };

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files/stop_removal.h"
+#include "platform/files/own_file.h"
 #include "platform/process/io_result.h"
+#include "platform/process/signals.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ bool ReadyForAccess(const TRecordFile& f, TIOOperation operation) {
   return false;
 }
 
-off_t RecordOffset(const TRecordFile& f) {
-  return static_cast<off_t>(f.Position) * static_cast<off_t>(f.RecordSize);
+TFileOffset RecordOffset(const TRecordFile& f) {
+  return f.Position * f.RecordSize;
 }
 
 // Puts the written bytes of the window to the file; false after an error.
@@ -33,7 +34,7 @@ bool FlushCache(TRecordFile& f) {
     ssize_t n =
         pwrite(f.Fd, f.Cache.data() + f.DirtyFrom, static_cast<size_t>(f.DirtyTo - f.DirtyFrom),
                static_cast<off_t>(f.CacheStart + f.DirtyFrom));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && RetryAfterSignal()) continue;
     if (n <= 0) {
       if (n < 0)
         FailOnErrno(f.Name, TIOOperation::Writing);
@@ -61,7 +62,7 @@ bool MoveCache(TRecordFile& f, int64_t at) {
 int64_t FillCache(TRecordFile& f) {
   for (;;) {
     ssize_t n = pread(f.Fd, f.Cache.data(), f.Cache.size(), static_cast<off_t>(f.CacheStart));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && RetryAfterSignal()) continue;
     if (n < 0) {
       FailOnErrno(f.Name, TIOOperation::Reading);
       return -1;
@@ -83,8 +84,7 @@ void AssignRecord(TRecordFile& f, std::string_view name) {
 
 void RewriteRecord(TRecordFile& f, int recordSize) {
   if (f.Fd >= 0) CloseRecord(f);
-  f.Device = 0;
-  f.Inode = 0;
+  f.Identity = {};
   f.RecordSize = recordSize;
   f.Position = 0;
   f.Cache.assign(static_cast<size_t>(std::max<int64_t>(TRecordFile::kCacheBytes, recordSize)), 0);
@@ -115,8 +115,7 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
            err);
     return;
   }
-  struct stat st {};
-  if (fstat(fd, &st) == 0) f.Device = st.st_dev, f.Inode = st.st_ino;
+  IdentifyOpenFile(fd, f.Identity);
   f.Fd = fd;
 }
 
@@ -182,15 +181,19 @@ void CloseRecord(TRecordFile& f) {
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
 
-void EraseRecordFile(TRecordFile& f) {
-  std::string host = HostName(f.Name);
-  bool erased =
-      f.Inode != 0 ? RemoveOwnFile(host.c_str(), f.Device, f.Inode) : unlink(host.c_str()) == 0;
-  if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
-  // Forgotten only now: a stop in between finds the name gone, or another's.
-  if (f.Inode != 0) KeepAtStop(f.Device, f.Inode);
+void ResetRecordFile(TRecordFile& f) {
+  if (f.Fd >= 0) close(f.Fd);
+  f.Fd = -1;
+  BindName(f.Name, "");
+  f.Identity = {};
+  f.RecordSize = 0;
+  f.Position = 0;
+  f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
 
-void EraseAtErrorStop(const TRecordFile& f) {
-  if (f.Inode != 0) RemoveAtStop(HostName(f.Name), f.Device, f.Inode);
+void EraseRecordFile(TRecordFile& f) {
+  std::string host = HostName(f.Name);
+  TOwnFile own;
+  bool erased = NoteOwnFile(own, host, f.Identity) ? RemoveOwnFile(own) : unlink(host.c_str()) == 0;
+  if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
 }

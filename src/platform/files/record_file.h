@@ -9,20 +9,18 @@
 // error 101 at that operation.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/files/bound_name.h"
+#include "platform/files/file_identity.h"
 
 struct TRecordFile {
   TBoundName Name;
   int Fd = -1;
-  dev_t Device = 0;  // of the file RewriteRecord created (Inode 0: none yet)
-  ino_t Inode = 0;
+  TFileIdentity Identity;  // of the file RewriteRecord created (none yet: unknown)
   int RecordSize = 0;
   int64_t Position = 0;  // record number of the next read or write
 
@@ -55,12 +53,12 @@ void WriteRecord(TRecordFile& f, const void* record);
 // The file's size in bytes div the record size.
 int64_t RecordCount(TRecordFile& f);
 void CloseRecord(TRecordFile& f);
+// Back to a fresh object, for a new run: released without putting what is
+// written to the file, unbound, nothing known of the file.
+void ResetRecordFile(TRecordFile& f);
 // Deletes the (closed) file by name, but only while the name still names
-// the file RewriteRecord created (same device and inode): another run in the
+// the file RewriteRecord created (the same identity): another run in the
 // same folder may have put its own file under that name meanwhile, and that
 // file stays. A name already gone is no error; a delete that fails leaves the
 // operating system's code.
 void EraseRecordFile(TRecordFile& f);
-// From here until EraseRecordFile, a stop (see stop_removal.h) deletes the
-// file the same way before the run ends.
-void EraseAtErrorStop(const TRecordFile& f);

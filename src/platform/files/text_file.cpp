@@ -15,6 +15,7 @@
 
 #include "platform/files/file_names.h"
 #include "platform/process/io_result.h"
+#include "platform/process/signals.h"
 #include "platform/text/cp852.h"
 #include "platform/text/number_syntax.h"
 #include "platform/text/short_copy.h"
@@ -25,9 +26,6 @@ constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
-
-TFileEncoding gFileEncoding = TFileEncoding::Cp852;
-TWriteBlocks gWriteBlocks = TWriteBlocks::LargeReserved;
 
 // The error code of a failed open. ENOENT means a missing file only when the
 // folder part of the name exists; otherwise the path is not found.
@@ -41,7 +39,8 @@ int OpenErrorCode(const std::string& hostName, int err, bool creating) {
   return kErrPathNotFound;
 }
 
-void ResetBuffer(TTextFile& f) {
+// Nothing buffered, nothing read ahead.
+void EmptyBuffer(TTextFile& f) {
   f.BufPos = 0;
   f.BufEnd = 0;
   f.AtEnd = false;
@@ -55,7 +54,7 @@ bool IsOpen(const TTextFile& f) {
 // pending and the object stays closed.
 void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   if (IsOpen(f)) Close(f);
-  ResetBuffer(f);
+  EmptyBuffer(f);
   f.LoneLineFeedSeen = false;
   f.LastReadWasCR = false;
   if (mode == TFileMode::Input && f.Refill != nullptr) {  // a device has no name to open
@@ -91,7 +90,7 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
   }
   f.Fd = fd;
   f.Mode = mode;
-  if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, gWriteBlocks);
+  if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, f.WriteBlocks);
 }
 
 // The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
@@ -127,7 +126,7 @@ void WriteBuffer(TTextFile& f) {
   if (f.Fd < 0) return;
   const void* bytes = f.Buf;
   char utf8[3 * TTextFile::kBufSize];
-  if (gFileEncoding == TFileEncoding::Utf8) {
+  if (f.Encoding == TFileEncoding::Utf8) {
     want = Cp852ToUtf8({reinterpret_cast<const char*>(f.Buf), want}, utf8);
     bytes = utf8;
   }
@@ -185,7 +184,7 @@ bool RefillBuffer(TTextFile& f) {
   ssize_t n;
   do {
     n = read(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
-  } while (n < 0 && errno == EINTR);
+  } while (n < 0 && RetryAfterSignal());
   if (n < 0) {
     FailOnErrno(f.Name, TIOOperation::Reading);
     return false;
@@ -193,7 +192,7 @@ bool RefillBuffer(TTextFile& f) {
   // A pipe or a device may still give more after an empty read; a regular
   // file is at its end.
   if (n == 0) f.AtEnd = IsRegularFile(f.Fd);
-  if (n > 0 && gFileEncoding == TFileEncoding::Utf8)
+  if (n > 0 && f.Encoding == TFileEncoding::Utf8)
     n = static_cast<ssize_t>(DecodeUtf8Block(f.Fd, f.ReadBlock.get(), static_cast<size_t>(n)));
   if (f.WatchLoneLineFeeds && !f.LoneLineFeedSeen && n > 0)
     WatchLineFeeds(f, f.ReadBlock.get(), static_cast<size_t>(n));
@@ -338,14 +337,6 @@ void PutInt(TTextFile& f, long long n) {
 
 }  // namespace
 
-void SetFileEncoding(TFileEncoding encoding) {
-  gFileEncoding = encoding;
-}
-
-void SetWriteBlocks(TWriteBlocks blocks) {
-  gWriteBlocks = blocks;
-}
-
 TTextFile::~TTextFile() {
   DropBlocks(Blocks);
   if (Fd >= 0) close(Fd);
@@ -383,7 +374,21 @@ void Close(TTextFile& f) {
   if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
-  ResetBuffer(f);
+  EmptyBuffer(f);
+}
+
+void ResetTextFile(TTextFile& f) {
+  DropBlocks(f.Blocks);
+  if (f.Fd >= 0) close(f.Fd);
+  f.Fd = -1;
+  f.Mode = TFileMode::Closed;
+  EmptyBuffer(f);
+  std::memset(f.Buf, 0, sizeof f.Buf);
+  BindName(f.Name, "");
+  f.Encoding = TFileEncoding::Cp852;
+  f.WriteBlocks = TWriteBlocks::LargeReserved;
+  f.Refill = nullptr;
+  f.WatchLoneLineFeeds = f.LoneLineFeedSeen = f.LastReadWasCR = false;
 }
 
 // ---- Writing ----
@@ -465,14 +470,8 @@ void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen) {
   from.BufPos += static_cast<int>(whole);
 }
 
-String40 ReadString40(TTextFile& f) {
-  char text[String40::kMax];
-  size_t n = ReadText(f, text, sizeof text);
-  return String40(std::string_view(text, n));
-}
-
-std::string ReadText255(TTextFile& f) {
-  char text[255];
+std::string ReadLongText(TTextFile& f) {
+  char text[kLongTextMax];
   size_t n = ReadText(f, text, sizeof text);
   return std::string(text, n);
 }

@@ -19,12 +19,26 @@
 
 enum class TFileMode : uint8_t { Closed, Input, Output };
 
+// The encoding of the texts in disk files: the code page 852 bytes as they
+// are (the default), or the same texts in UTF-8, translated on their way to
+// and from the disk. Line ends and digits are the same bytes in both. The
+// keyboard is not a disk file.
+enum class TFileEncoding : uint8_t { Cp852, Utf8 };
+
+// The longest text a line read takes (a merge copies lines of up to this
+// many bytes; a typed file name is read as such a text).
+inline constexpr size_t kLongTextMax = 255;
+
 struct TTextFile {
   static constexpr int kBufSize = 128;
   static constexpr int kReadBlockSize = 65536;
 
   TBoundName Name;
   TFileMode Mode = TFileMode::Closed;
+  // How the texts are stored, and how the blocks written reach the disk
+  // (block_writer.h), from the next open on; a run sets both for its files.
+  TFileEncoding Encoding = TFileEncoding::Cp852;
+  TWriteBlocks WriteBlocks = TWriteBlocks::LargeReserved;
   int Fd = -1;
   unsigned char Buf[kBufSize] = {};  // output, and device input
   // Disk input, allocated at the first read and kept for the next opens.
@@ -54,17 +68,6 @@ struct TTextFile {
   ~TTextFile();
 };
 
-// The encoding of the texts in disk files: the code page 852 bytes as they
-// are (the default), or the same texts in UTF-8, translated on their way to
-// and from the disk. Line ends and digits are the same bytes in both. The
-// keyboard is not a disk file.
-enum class TFileEncoding : uint8_t { Cp852, Utf8 };
-void SetFileEncoding(TFileEncoding encoding);
-// How the files opened for writing from now on take their blocks to the disk
-// (block_writer.h): LargeReserved unless set, which leaves at every stop what
-// one write a block would leave; a scripted run sets Large.
-void SetWriteBlocks(TWriteBlocks blocks);
-
 // Binds the file to the first 79 bytes of name.
 void Assign(TTextFile& f, std::string_view name);
 // Binds the file to a host name as it is (UTF-8, any length).
@@ -79,6 +82,10 @@ void Reset(TTextFile& f);
 void CreateNew(TTextFile& f);
 // Writes out what is buffered, then closes; nothing is appended.
 void Close(TTextFile& f);
+// Back to a fresh object, for a new run: released without writing out what
+// is buffered or held (its reserved space given back), unbound, its
+// encoding, write blocks and findings the defaults. Its read block is kept.
+void ResetTextFile(TTextFile& f);
 
 // ---- Writing ----
 // One write statement of a line: the text, then CR LF.
@@ -101,8 +108,8 @@ size_t ReadLine(TTextFile& f, char* out, size_t maxLen);
 // the only failure there can be is a write's, as the line write would meet
 // it. Does nothing while an error is pending, or for device input.
 void CopyWholeLines(TTextFile& from, TTextFile& to, size_t maxLen);
-String40 ReadString40(TTextFile& f);
-std::string ReadText255(TTextFile& f);
+// A text of at most kLongTextMax bytes, as ReadText takes it.
+std::string ReadLongText(TTextFile& f);
 // Consumes everything up to and including the next CR and an LF right after
 // it; stops before a Ctrl-Z; does nothing at the end.
 void ReadLn(TTextFile& f);

@@ -2,27 +2,16 @@
 
 #include <ctime>
 
-namespace {
-
-void HostTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
+TTimeOfDay HostTimeOfDay() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  hour = local.tm_hour;
-  minute = local.tm_min;
-  second = local.tm_sec;
-  hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-TClock gClock = HostTimeOfDay;
-
-}  // namespace
-
-void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths) {
-  gClock(hour, minute, second, hundredths);
-}
-
-void SetClock(TClock clock) {
-  gClock = clock ? clock : HostTimeOfDay;
+int64_t HostMonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }

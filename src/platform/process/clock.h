@@ -1,10 +1,20 @@
-// The host's clock: the local time of day, the one clock reading the program makes.
+// The host's clocks: the local time of day (the one clock reading the
+// generated data depends on) and a monotonic clock for progress rates. The
+// run record holds the clocks a run reads (run.h), so that a test can set
+// its own.
 #pragma once
 
-// The local time of day: hour 0..23, minute 0..59, second 0..59 and hundredths 0..99.
-void GetTimeOfDay(int& hour, int& minute, int& second, int& hundredths);
+#include <cstdint>
 
-// A clock GetTimeOfDay reads instead of the host's, so that a test can set the time.
-using TClock = void (*)(int& hour, int& minute, int& second, int& hundredths);
-// Installs clock; nullptr puts the host's clock back.
-void SetClock(TClock clock);
+struct TTimeOfDay {
+  int Hour = 0;        // 0..23
+  int Minute = 0;      // 0..59
+  int Second = 0;      // 0..59
+  int Hundredths = 0;  // 0..99
+};
+
+using TTimeOfDayClock = TTimeOfDay (*)();
+using TMonotonicClock = int64_t (*)();  // nanoseconds from some fixed start
+
+TTimeOfDay HostTimeOfDay();
+int64_t HostMonotonicNanoseconds();

@@ -5,6 +5,10 @@
 
 #include <signal.h>
 
+// The requests to end that a handler only records, for the run to act on at
+// its next check: the interrupt key (the dialogue's break key) and the two
+// requests to end.
+inline constexpr int kRecordedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Faults of the program itself (and SIGQUIT): a handler takes them even
 // when they were ignored at start.
 inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
@@ -20,6 +24,3 @@ inline constexpr int kRequestSignals[] = {
     SIGPWR,
 #endif
 };
-// The ones it knows by name: the break key, the two requests to end, and a
-// write to a pipe nobody reads.
-inline constexpr int kNamedEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};

@@ -1,9 +1,9 @@
-// The pending input/output error shared by every file and the console, and
-// the run-time error stop that a tested statement triggers.
+// The pending input/output error shared by every file and the console: what
+// failed, where and why. The run-time error stop that a tested statement
+// triggers is the run's (platform/run/stop.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 // Codes of the pending error (0 = none).
@@ -51,9 +51,6 @@ struct TIOFailure {
 };
 extern TIOFailure IOFailure;
 
-// Makes code the pending error (0 leaves it as it is), with no file or
-// operation to name.
-void SetIOError(int code);
 // Makes code the pending error and keeps where it happened (name is cut to
 // kNameMax bytes). 0 leaves both as they are.
 void SetIOFailure(int code, std::string_view name, TIOOperation operation, int err = 0);
@@ -61,10 +58,6 @@ void SetIOFailure(int code, std::string_view name, TIOOperation operation, int e
 int IOResult();
 // The error code for an errno value of the host.
 int IOErrorFromErrno(int err);
-// A file that grows past the size limit must give a short write (EFBIG),
-// not end the process: SIGXFSZ is ignored unless someone installed a
-// handler. Every open for writing calls it.
-void IgnoreFileSizeSignal();
 
 // A statement's place in the source; made with no arguments, the place
 // where it is made. A helper that holds tested statements and serves several
@@ -77,38 +70,3 @@ struct TSite {
   TSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
       : File(file), Line(line) {}
 };
-
-// "Runtime error NNN at XXXX:YYYY." plus CR LF. The location is derived from
-// the source file's base name and the line of the test site, so it stays the
-// same from build to build of the same source.
-// A test inside a helper is located by the helper's statement and its
-// caller's together.
-std::string RunErrorReport(int code, const char* file, unsigned line);
-std::string RunErrorReport(int code, const TSite& caller, const char* file, unsigned line);
-// The report without its CR LF, for a message that goes on after it.
-inline std::string_view WithoutLineEnd(std::string_view report) {
-  while (!report.empty() && (report.back() == '\n' || report.back() == '\r'))
-    report.remove_suffix(1);
-  return report;
-}
-// The run-time error stop: the cleanup, if one is set, then the report and
-// the end of the run with the code as exit code. Allocates nothing, so it
-// also serves when memory has run out.
-[[noreturn]] void RunError(int code, const char* file, unsigned line);
-[[noreturn]] void RunError(int code, const TSite& caller, const char* file, unsigned line);
-// Work the run-time error stop does before the run ends (the key check
-// removes its scratch file so); nullptr for none.
-void SetErrorStopCleanup(void (*cleanup)());
-
-// The tested statement: stops the run when an error is pending. The default
-// arguments name the call site. Inline, as it follows every input/output
-// statement: the test is one load and a branch, the stop out of line.
-inline void CheckIO(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-  if (InOutRes != 0) [[unlikely]]
-    RunError(InOutRes, file, line);
-}
-inline void CheckIO(const TSite& caller, const char* file = __builtin_FILE(),
-                    unsigned line = __builtin_LINE()) {
-  if (InOutRes != 0) [[unlikely]]
-    RunError(InOutRes, caller, file, line);
-}

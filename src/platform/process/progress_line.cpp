@@ -2,34 +2,37 @@
 
 #include <unistd.h>
 
-#include <string>
+#include <cstring>
 
-#include "platform/process/program_exit.h"
-
-namespace {
-
-size_t gShownLength = 0;  // characters of the line on the terminal now
-
-}  // namespace
+#include "platform/process/report_output.h"
 
 bool StandardErrorIsTerminal() {
-  return isatty(2) == 1;
+  return isatty(STDERR_FILENO) == 1;
 }
 
-// Only a carriage return and blanks: any terminal, no escape sequences.
-void ShowProgressLine(std::string_view text) {
-  std::string line = "\r";
-  line += text;
-  if (text.size() < gShownLength) line.append(gShownLength - text.size(), ' ');
-  line += '\r';
-  gShownLength = text.size();
-  WriteAll(STDERR_FILENO, line);
+void ShowProgressLine(TProgressLine& line, std::string_view text) {
+  if (text.size() > TProgressLine::kMax) text = text.substr(0, TProgressLine::kMax);
+  // CR, the text, blanks over what is left of the line before, CR.
+  char drawn[TProgressLine::kMax + 2];
+  size_t n = 0;
+  drawn[n++] = '\r';
+  std::memcpy(drawn + n, text.data(), text.size());
+  n += text.size();
+  for (size_t k = text.size(); k < line.Shown; ++k) drawn[n++] = ' ';
+  drawn[n++] = '\r';
+  // The line to clear is ready before it is on the terminal.
+  line.Shown = 0;
+  line.Clear[0] = '\r';
+  std::memset(line.Clear + 1, ' ', text.size());
+  line.Clear[text.size() + 1] = '\r';
+  line.Shown = text.size();
+  WriteAll(STDERR_FILENO, std::string_view(drawn, n));
 }
 
-void ClearProgressLine() {
-  if (gShownLength == 0) return;
-  std::string blanks(gShownLength + 2, ' ');
-  blanks.front() = blanks.back() = '\r';
-  WriteAll(STDERR_FILENO, blanks);
-  gShownLength = 0;
+void ClearProgressLine(TProgressLine& line) {
+  size_t shown = line.Shown;
+  if (shown == 0) return;
+  line.Shown = 0;
+  ssize_t written = write(STDERR_FILENO, line.Clear, shown + 2);
+  (void)written;  // the line stays drawn: nothing more can be done at a stop
 }

@@ -7,7 +7,7 @@
 //   - at the end, after endwin, the terminal's cup sequence that puts the
 //     cursor where the model's cursor is, so that the shell prompt (or the
 //     run-time error report) follows the program's last line;
-//   - after a signal that ends the process, from its handler: the modes
+//   - at the short path of a signal that ends the process: the modes
 //     found at start, then, from the terminal's description, what endwin
 //     sends at a normal end, op and sgr0 (colours and attributes off) and
 //     rmkx (the keypad's normal mode), with cnorm (the cursor's normal
@@ -36,8 +36,9 @@
 #include <string_view>
 
 #include "platform/console/console.h"
-#include "platform/process/program_exit.h"
-#include "platform/process/termination.h"
+#include "platform/console/pc_keys.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_keys.h"
@@ -60,16 +61,12 @@ constexpr int kEscDelayMs = 25;  // unless ESCDELAY says otherwise
 
 // ---- State ----
 
-FILE* gTty = nullptr;  // on the descriptor terminal_restore.h keeps
-bool gStarted = false;
-
 // How each code page 852 byte is drawn: a character, plus A_ALTCHARSET when it
 // comes from the line-drawing set.
 struct TGlyph {
   wchar_t Ch;
   attr_t Attrs;
 };
-TGlyph gGlyphs[256];
 
 // How each attribute byte is drawn. Hidden: the foreground cannot be told from
 // the background on this terminal, so the cell is drawn as a blank.
@@ -78,24 +75,33 @@ struct TColour {
   short Pair;
   bool Hidden;
 };
-TColour gColours[256];
 
-uint64_t gDrawnGeneration = ~uint64_t{0};
-uint64_t gDrawnBells = 0;
-timespec gLastDraw{};
-timespec gLastClockRead{};
-int gStatementsPerClockRead = 1;
-int gStatementsToClockRead = 1;
-
-// An input read after an Esc that turned out to start no Alt key.
-bool gHavePushedKey = false;
-int gPushedInput = 0;
-
-// The bytes of a character that has begun to arrive.
-TCharacterBytes gCharacterBytes;
+// The adapter's own state: the terminal as it draws and reads it (the run's
+// screen model is the run record's; the terminal as found is kept by
+// terminal_restore.h).
+struct TTerminal {
+  FILE* Tty = nullptr;  // on the descriptor terminal_restore.h keeps
+  bool Started = false;
+  TGlyph Glyphs[256];
+  TColour Colours[256];
+  uint64_t DrawnGeneration = ~uint64_t{0};
+  uint64_t DrawnBells = 0;
+  timespec LastDraw{};
+  timespec LastClockRead{};
+  int StatementsPerClockRead = 1;
+  int StatementsToClockRead = 1;
+  // An input read after an Esc that turned out to start no Alt key.
+  bool HavePushedKey = false;
+  int PushedInput = 0;
+  // The bytes of a character that has begun to arrive.
+  TCharacterBytes CharacterBytes;
+  // Where tputs hands the terminal's strings while they are collected.
+  std::string* Collected = nullptr;
+};
+TTerminal gTerminal;
 
 int PutToTty(int c) {
-  return putc(c, gTty);
+  return putc(c, gTerminal.Tty);
 }
 
 const char* TerminalString(const char* capability) {
@@ -116,16 +122,16 @@ void BuildGlyphs() {
   for (int b = 0; b < 256; ++b) {
     wchar_t ch = static_cast<wchar_t>(DisplayCharacter(static_cast<uint8_t>(b)));
     if (LocaleCanShow(ch)) {
-      gGlyphs[b] = {ch, A_NORMAL};
+      gTerminal.Glyphs[b] = {ch, A_NORMAL};
       continue;
     }
     TGlyphFallback fallback = GlyphFallback(static_cast<uint8_t>(b));
     if (fallback.LineDrawing != 0) {
       chtype acs = NCURSES_ACS(fallback.LineDrawing);
-      gGlyphs[b] = {static_cast<wchar_t>(acs & A_CHARTEXT),
-                    static_cast<attr_t>(acs & A_ATTRIBUTES)};
+      gTerminal.Glyphs[b] = {static_cast<wchar_t>(acs & A_CHARTEXT),
+                             static_cast<attr_t>(acs & A_ATTRIBUTES)};
     } else {
-      gGlyphs[b] = {static_cast<wchar_t>(fallback.Ascii), A_NORMAL};
+      gTerminal.Glyphs[b] = {static_cast<wchar_t>(fallback.Ascii), A_NORMAL};
     }
   }
 }
@@ -146,7 +152,7 @@ void BuildColours() {
     if (c.Bold) attrs |= A_BOLD;
     if (c.Blink) attrs |= A_BLINK;
     if (c.Reverse) attrs |= A_REVERSE;
-    gColours[attr] = {attrs, c.Pair, c.Hidden};
+    gTerminal.Colours[attr] = {attrs, c.Pair, c.Hidden};
   }
 }
 
@@ -167,8 +173,8 @@ void Draw(const TScreen& s) {
   for (int r = 0; r < rows; ++r) {
     const TCell* row = s.Row(r);
     for (int c = 0; c < cols; ++c) {
-      const TColour& colour = gColours[row[c].Attr];
-      const TGlyph& glyph = gGlyphs[colour.Hidden ? ' ' : row[c].Ch];
+      const TColour& colour = gTerminal.Colours[row[c].Attr];
+      const TGlyph& glyph = gTerminal.Glyphs[colour.Hidden ? ' ' : row[c].Ch];
       wchar_t text[2] = {glyph.Ch, L'\0'};
       cchar_t cell;
       setcchar(&cell, text, glyph.Attrs | colour.Attrs, colour.Pair, nullptr);
@@ -177,23 +183,23 @@ void Draw(const TScreen& s) {
   }
   if (rows > 0 && cols > 0)
     wmove(stdscr, std::min(s.CursorRow, rows - 1), std::min(s.CursorCol, cols - 1));
-  if (s.Bells != gDrawnBells) {
-    gDrawnBells = s.Bells;
+  if (s.Bells != gTerminal.DrawnBells) {
+    gTerminal.DrawnBells = s.Bells;
     beep();
   }
   wrefresh(stdscr);
-  gDrawnGeneration = s.Generation;
-  gLastDraw = CoarseNow();
+  gTerminal.DrawnGeneration = s.Generation;
+  gTerminal.LastDraw = CoarseNow();
 }
 
 void DrawIfChanged(const TScreen& s) {
-  if (s.Generation != gDrawnGeneration || s.Bells != gDrawnBells) Draw(s);
+  if (s.Generation != gTerminal.DrawnGeneration || s.Bells != gTerminal.DrawnBells) Draw(s);
 }
 
 // Everything repainted on the next draw (after a resize or a resume).
 void RepaintAll() {
   clearok(curscr, TRUE);
-  gDrawnGeneration = ~uint64_t{0};
+  gTerminal.DrawnGeneration = ~uint64_t{0};
 }
 
 // Acts on SIGTERM, SIGHUP (the run ends) and SIGCONT (modes and screen back:
@@ -218,9 +224,9 @@ constexpr int kInputGone = -4;  // the terminal is gone
 // What has arrived (a pushed-back input first): a byte, a key code, or
 // kNoInput or kInputGone.
 int ReadArrived() {
-  if (gHavePushedKey) {
-    gHavePushedKey = false;
-    return gPushedInput;
+  if (gTerminal.HavePushedKey) {
+    gTerminal.HavePushedKey = false;
+    return gTerminal.PushedInput;
   }
   errno = 0;
   int input = wgetch(stdscr);
@@ -229,8 +235,8 @@ int ReadArrived() {
 }
 
 void PushBack(int input) {
-  gHavePushedKey = true;
-  gPushedInput = input;
+  gTerminal.HavePushedKey = true;
+  gTerminal.PushedInput = input;
 }
 
 // After an Esc: the Alt form of the key that came with it, nothing for the
@@ -266,7 +272,7 @@ int ReadArrivedKey() {
   int input = ReadArrived();
   if (input == kNoInput || input == kInputGone) return input;
   if (input >= KEY_MIN) {
-    gCharacterBytes.Count = 0;  // a key breaks off a character
+    gTerminal.CharacterBytes.Count = 0;  // a key breaks off a character
     if (input == KEY_RESIZE) {
       RepaintAll();
       return kIgnoredKey;
@@ -274,7 +280,8 @@ int ReadArrivedKey() {
     return DecodeKeyCode(input);
   }
   char32_t ch;
-  if (!AddCharacterByte(gCharacterBytes, static_cast<unsigned char>(input), ch)) return kIgnoredKey;
+  if (!AddCharacterByte(gTerminal.CharacterBytes, static_cast<unsigned char>(input), ch))
+    return kIgnoredKey;
   return ch == 27 ? ReadAfterEscape() : DecodeCharacter(ch);
 }
 
@@ -290,23 +297,25 @@ struct TTerminalConsole : TConsoleBackend {
       DrawIfChanged(screen);
       if (BreakPressed) return kNoKey;
       int key = ReadArrivedKey();
-      if (key == kInputGone) ExitProgram(kExitTerminalGone);
+      if (key == kInputGone) Stop(TStopKind::Termination, kExitTerminalGone);
       if (key == kNoInput && held.Wait(TerminalFd(), -1) == TSignalsHeld::kGone)
-        ExitProgram(kExitTerminalGone);
+        Stop(TStopKind::Termination, kExitTerminalGone);
       if (key >= 0) return key;
     }
   }
 
   void ScreenChanged(const TScreen& screen) override {
     HandleSignalFlags();
-    if (screen.Generation == gDrawnGeneration || --gStatementsToClockRead > 0) return;
+    if (screen.Generation == gTerminal.DrawnGeneration || --gTerminal.StatementsToClockRead > 0)
+      return;
     timespec now = CoarseNow();
-    bool clockMoved = now.tv_sec != gLastClockRead.tv_sec || now.tv_nsec != gLastClockRead.tv_nsec;
-    gLastClockRead = now;
-    gStatementsPerClockRead =
-        clockMoved ? 1 : std::min(2 * gStatementsPerClockRead, kMaxStatementsPerClockRead);
-    gStatementsToClockRead = gStatementsPerClockRead;
-    if (NanosecondsSince(gLastDraw, now) >= kDrawIntervalNs) Draw(screen);
+    bool clockMoved = now.tv_sec != gTerminal.LastClockRead.tv_sec ||
+                      now.tv_nsec != gTerminal.LastClockRead.tv_nsec;
+    gTerminal.LastClockRead = now;
+    gTerminal.StatementsPerClockRead =
+        clockMoved ? 1 : std::min(2 * gTerminal.StatementsPerClockRead, kMaxStatementsPerClockRead);
+    gTerminal.StatementsToClockRead = gTerminal.StatementsPerClockRead;
+    if (NanosecondsSince(gTerminal.LastDraw, now) >= kDrawIntervalNs) Draw(screen);
   }
 
   void Flush(const TScreen& screen) override {
@@ -322,7 +331,7 @@ struct TTerminalConsole : TConsoleBackend {
     for (;;) {
       if (BreakPressed) return;
       HandleSignalFlags();
-      DrawIfChanged(Screen);
+      DrawIfChanged(Run.Screen);
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
       long left = tenths * 100L - NanosecondsSince(start, now) / 1'000'000L;
@@ -333,8 +342,8 @@ struct TTerminalConsole : TConsoleBackend {
 
   void DiscardKeys() override {
     flushinp();
-    gHavePushedKey = false;
-    gCharacterBytes.Count = 0;
+    gTerminal.HavePushedKey = false;
+    gTerminal.CharacterBytes.Count = 0;
   }
 };
 
@@ -345,25 +354,29 @@ TTerminalConsole gConsole;
 // Gives the terminal back: modes and colours as found, the cursor where the
 // model's cursor is. Safe to call more than once.
 void StopTerminal() {
-  if (!gStarted) return;
-  gStarted = false;
+  if (!gTerminal.Started) return;
+  gTerminal.Started = false;
   if (!isendwin()) endwin();
-  int row = std::clamp(Screen.CursorRow, 0, std::max(LINES - 1, 0));
-  int col = std::clamp(Screen.CursorCol, 0, std::max(COLS - 1, 0));
+  int row = std::clamp(Run.Screen.CursorRow, 0, std::max(LINES - 1, 0));
+  int col = std::clamp(Run.Screen.CursorCol, 0, std::max(COLS - 1, 0));
   if (const char* cup = TerminalString("cup")) tputs(tiparm(cup, row, col), 1, PutToTty);
-  fflush(gTty);
+  fflush(gTerminal.Tty);
 }
 
-// The exit handler: the final screen, the terminal given back, then the
-// report (on standard output, or on the terminal when that cannot take it)
-// and the exit, with no destructors and no flushing of open files.
-void EndRun(int code, std::string_view report) {
-  if (gStarted) {
-    DrawIfChanged(Screen);
+// The terminal's give-back at a stop: the final screen, then the terminal as
+// found (the report, on standard output or on the terminal, follows once
+// everything is given back). A terminal whose pipe broke takes no more
+// output: its modes alone. Inside a signal handler, from what was kept
+// ready: the modes, then what endwin would send (op, sgr0, cnorm, rmkx).
+void GiveBackTerminal(TGiveBack&, TGiveBackForm form) {
+  if (form == TGiveBackForm::Safe) {
+    RestoreFoundTerminal();
+  } else if (TerminalWriteBroken) {
+    RestoreFoundModes();
+  } else if (gTerminal.Started) {
+    DrawIfChanged(Run.Screen);
     StopTerminal();
   }
-  WriteReport(report);
-  _exit(code);
 }
 
 // newterm has queued smcup (the alternate screen): that output goes to
@@ -422,9 +435,8 @@ void DefineSequence(const char* sequence, int code) {
 }
 
 // The terminal's strings collected by tputs (its padding applied).
-std::string* gCollected = nullptr;
 int CollectByte(int c) {
-  gCollected->push_back(static_cast<char>(c));
+  gTerminal.Collected->push_back(static_cast<char>(c));
   return c;
 }
 
@@ -433,10 +445,10 @@ int CollectByte(int c) {
 // keypad's normal modes.
 void PrepareRestoreBytes() {
   std::string bytes;
-  gCollected = &bytes;
+  gTerminal.Collected = &bytes;
   for (const char* capability : {"op", "sgr0", "cnorm", "rmkx"})
     if (const char* s = TerminalString(capability)) tputs(s, 1, CollectByte);
-  gCollected = nullptr;
+  gTerminal.Collected = nullptr;
   SetRestoreBytes(bytes);
 }
 
@@ -475,11 +487,11 @@ int TerminalRows() {
 // A start that failed after the terminal was opened: the descriptor closed
 // (with the stream on it, if there is one) and nothing of it kept.
 void CloseTerminal() {
-  if (gTty != nullptr)
-    fclose(gTty);
+  if (gTerminal.Tty != nullptr)
+    fclose(gTerminal.Tty);
   else
     close(TerminalFd());
-  gTty = nullptr;
+  gTerminal.Tty = nullptr;
   ForgetFoundTerminal();
 }
 
@@ -503,22 +515,24 @@ bool StartTerminal(std::string& failure) {
     CloseTerminal();
     return false;
   }
-  gTty = fdopen(fd, "r+");
-  if (gTty == nullptr) {
+  gTerminal.Tty = fdopen(fd, "r+");
+  if (gTerminal.Tty == nullptr) {
     failure = std::string("cannot use /dev/tty: ") + std::strerror(errno);
     CloseTerminal();
     return false;
   }
-  setvbuf(gTty, nullptr, _IOFBF, 8192);
-  InstallSignalHandlers();
+  setvbuf(gTerminal.Tty, nullptr, _IOFBF, 8192);
+  // Before newterm: ncurses leaves alone the signals that have a handler.
+  CatchRunSignals({TSignalEnding::Dialogue, fd, StopInHandler});
   use_tioctl(TRUE);  // the window size from the terminal, not exported LINES/COLUMNS
-  if (newterm(nullptr, gTty, gTty) == nullptr) {
+  if (newterm(nullptr, gTerminal.Tty, gTerminal.Tty) == nullptr) {
     failure = "cannot start the terminal";
-    RemoveSignalHandlers();
+    ReleaseRunSignals();
     CloseTerminal();
     return false;
   }
-  gStarted = true;
+  gTerminal.Started = true;
+  AddGiveBack(TGiveBackKind::Terminal, GiveBackTerminal);
   StayOnNormalScreen();
   SetModes();
   BuildColours();
@@ -527,6 +541,5 @@ bool StartTerminal(std::string& failure) {
   ForEachKnownSequence(DefineSequence);
   // A terminal cannot tell the attribute of the cell under the cursor.
   StartConsole(&gConsole, TerminalRows(), kStandardAttribute);
-  SetExitHandler(EndRun);
   return true;
 }

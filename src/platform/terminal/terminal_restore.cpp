@@ -7,49 +7,49 @@
 
 namespace {
 
-int gFd = -1;
-termios gModes{};
-char gRestore[kMaxRestoreBytes + 2];  // the restore bytes, then CR LF
-size_t gRestoreLength = 0;
+// The terminal as found, for every way out.
+struct TFoundTerminal {
+  int Fd = -1;
+  termios Modes{};
+  char Restore[kMaxRestoreBytes + 2] = {};  // the restore bytes, then CR LF
+  size_t RestoreLength = 0;
+};
+TFoundTerminal gFound;
 
 }  // namespace
 
 void KeepFoundTerminal(int fd, const termios& modes) {
-  gFd = fd;
-  gModes = modes;
+  gFound.Fd = fd;
+  gFound.Modes = modes;
   SetRestoreBytes({});
 }
 
 int TerminalFd() {
-  return gFd;
-}
-
-const termios& FoundModes() {
-  return gModes;
+  return gFound.Fd;
 }
 
 void SetRestoreBytes(std::string_view bytes) {
   size_t n = bytes.size() < kMaxRestoreBytes ? bytes.size() : kMaxRestoreBytes;
-  if (n > 0) std::memcpy(gRestore, bytes.data(), n);
-  std::memcpy(gRestore + n, "\r\n", 2);
-  gRestoreLength = n + 2;
+  if (n > 0) std::memcpy(gFound.Restore, bytes.data(), n);
+  std::memcpy(gFound.Restore + n, "\r\n", 2);
+  gFound.RestoreLength = n + 2;
 }
 
 void ForgetFoundTerminal() {
-  gFd = -1;
-  gRestoreLength = 0;
+  gFound.Fd = -1;
+  gFound.RestoreLength = 0;
 }
 
 void RestoreFoundModes() {
-  if (gFd >= 0) tcsetattr(gFd, TCSANOW, &gModes);
+  if (gFound.Fd >= 0) tcsetattr(gFound.Fd, TCSANOW, &gFound.Modes);
 }
 
 void RestoreFoundTerminal() {
-  if (gFd < 0) return;
+  if (gFound.Fd < 0) return;
   int saved = errno;
   RestoreFoundModes();
-  for (size_t done = 0; done < gRestoreLength;) {
-    ssize_t n = write(gFd, gRestore + done, gRestoreLength - done);
+  for (size_t done = 0; done < gFound.RestoreLength;) {
+    ssize_t n = write(gFound.Fd, gFound.Restore + done, gFound.RestoreLength - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);

@@ -15,8 +15,6 @@ void KeepFoundTerminal(int fd, const termios& modes);
 // The terminal's descriptor (-1 before KeepFoundTerminal and after
 // ForgetFoundTerminal).
 int TerminalFd();
-// Its modes as found.
-const termios& FoundModes();
 // The bytes that give the terminal back its attributes and modes; a longer
 // text than kMaxRestoreBytes keeps its start.
 inline constexpr int kMaxRestoreBytes = 256;

@@ -1,10 +1,8 @@
-// The signals the terminal adapter acts on. The handlers of the break key,
-// SIGTERM, SIGHUP and SIGCONT only record what came. Every other signal whose
-// default action ends the process gives the terminal back at once (its modes
-// as found, attributes and colours off, the cursor and the keypad in their
-// normal modes) and then ends the process by the same signal (exit status
-// 128 + its number); SIGPIPE from a write to the terminal itself ends the
-// run as the terminal gone.
+// The signals the terminal adapter waits with. Their handlers (installed by
+// StartTerminal through platform/process/signals.h) only record what came:
+// the break key (SIGINT), the requests to end (SIGTERM, SIGHUP), SIGCONT,
+// and a write to the terminal whose pipe broke (the terminal gone); the
+// adapter acts on them at its next key wait, write or pause.
 #pragma once
 
 #include <signal.h>
@@ -13,16 +11,6 @@
 // pipe to it), as after SIGHUP.
 inline constexpr int kExitTerminalGone = 128 + SIGHUP;
 
-// Installs the handlers (before newterm: ncurses leaves alone the signals
-// that have one). The terminal they give back is the one terminal_restore.h
-// keeps. SIGINT is the break key, SIGTERM and SIGHUP end the run (the
-// request termination.h keeps), SIGCONT asks for the modes and the screen
-// back; SIGTSTP and SIGWINCH stay with ncurses (suspend, and KEY_RESIZE). A
-// signal other than these that was ignored when the program started stays
-// ignored; SIGXFSZ is the file services'.
-void InstallSignalHandlers();
-// Puts back the handling every signal had before InstallSignalHandlers.
-void RemoveSignalHandlers();
 // Whether SIGCONT arrived since the last call.
 bool TakeContinued();
 

@@ -34,27 +34,6 @@ std::string Cp852ToUtf8(std::string_view bytes) {
   return out;
 }
 
-TUtf8Char DecodeUtf8Char(std::string_view utf8) {
-  if (utf8.empty()) return {0, 0};
-  unsigned char lead = static_cast<unsigned char>(utf8[0]);
-  if (lead < 0x80) return {1, lead};
-  // Code page 852 reaches no further than U+25A0: two or three bytes.
-  size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
-  if (length == 0) return {-1, 0};
-  char32_t cp = lead & (length == 2 ? 0x1F : 0x0F);
-  for (size_t k = 1; k < length; ++k) {
-    if (k >= utf8.size()) return {0, 0};
-    unsigned char next = static_cast<unsigned char>(utf8[k]);
-    if ((next & 0xC0) != 0x80) return {-1, 0};
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  // An overlong form is not UTF-8.
-  if (cp < (length == 2 ? 0x80u : 0x800u)) return {-1, 0};
-  int b = Cp852FromUnicode(cp);
-  if (b < 0) return {-1, 0};
-  return {static_cast<int>(length), static_cast<unsigned char>(b)};
-}
-
 bool Utf8ToCp852(std::string_view utf8, std::string& cp852) {
   cp852.clear();
   while (!utf8.empty()) {

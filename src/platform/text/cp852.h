@@ -62,30 +62,44 @@ struct TCp852Text {
   constexpr operator std::string_view() const { return View(); }
 };
 
-// The conversion itself; a character the code page lacks throws, which stops
-// the compilation when it runs at compile time.
+// The UTF-8 sequence at the start of utf8 as a code page 852 byte. Length is
+// the sequence's length, 0 when utf8 ends inside it, and -1 when it is not
+// UTF-8 (overlong forms included) or names a character the code page lacks.
+struct TUtf8Char {
+  int Length = 0;
+  unsigned char Byte = 0;
+};
+constexpr TUtf8Char DecodeUtf8Char(std::string_view utf8) {
+  if (utf8.empty()) return {0, 0};
+  unsigned char lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return {1, lead};
+  // Code page 852 reaches no further than U+25A0: two or three bytes.
+  size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+  if (length == 0) return {-1, 0};
+  char32_t cp = lead & (length == 2 ? 0x1F : 0x0F);
+  for (size_t k = 1; k < length; ++k) {
+    if (k >= utf8.size()) return {0, 0};
+    unsigned char next = static_cast<unsigned char>(utf8[k]);
+    if ((next & 0xC0) != 0x80) return {-1, 0};
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < (length == 2 ? 0x80u : 0x800u)) return {-1, 0};
+  int b = Cp852FromUnicode(cp);
+  if (b < 0) return {-1, 0};
+  return {static_cast<int>(length), static_cast<unsigned char>(b)};
+}
+
+// The conversion itself; a text that is not UTF-8 of code page 852
+// characters throws, which stops the compilation when it runs at compile
+// time.
 template <size_t N>
 constexpr TCp852Text<N> ConvertToCp852(const char (&utf8)[N]) {
   TCp852Text<N> out;
-  for (size_t i = 0; i + 1 < N;) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp;
-    size_t extra;
-    if (c < 0x80) {
-      cp = c, extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F, extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F, extra = 2;
-    } else {
-      throw "not a character of code page 852";
-    }
-    for (size_t k = 1; k <= extra; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += 1 + extra;
-    int b = Cp852FromUnicode(cp);
-    if (b < 0) throw "not a character of code page 852";
-    out.Data[out.Len++] = static_cast<char>(b);
+  for (std::string_view rest(utf8, N - 1); !rest.empty();) {
+    TUtf8Char c = DecodeUtf8Char(rest);
+    if (c.Length <= 0) throw "not a character of code page 852";
+    out.Data[out.Len++] = static_cast<char>(c.Byte);
+    rest.remove_prefix(static_cast<size_t>(c.Length));
   }
   return out;
 }
@@ -106,14 +120,6 @@ size_t Cp852ToUtf8(std::string_view bytes, char* out);
 // The UTF-8 form of a code point below U+10000 into out (room for 3).
 size_t CodePointToUtf8(char32_t cp, char* out);
 
-// The UTF-8 sequence at the start of utf8 as a code page 852 byte. Length is
-// the sequence's length, 0 when utf8 ends inside it, and -1 when it is not
-// UTF-8 or names a character the code page lacks.
-struct TUtf8Char {
-  int Length = 0;
-  unsigned char Byte = 0;
-};
-TUtf8Char DecodeUtf8Char(std::string_view utf8);
 // The code page 852 form of a UTF-8 text (a host file name, an argument);
 // false when it is not UTF-8 or holds a character the code page lacks.
 bool Utf8ToCp852(std::string_view utf8, std::string& cp852);

@@ -21,21 +21,18 @@ std::optional<uint32_t> ParseHex(std::string_view digits) {
   return value;
 }
 
-// Decimal digits; the magnitude is capped just past 2^31, which no valid
-// number reaches.
-std::optional<uint64_t> ParseDecimal(std::string_view digits) {
-  constexpr uint64_t kCap = uint64_t{1} << 32;
+}  // namespace
+
+std::optional<uint64_t> ParseDecimalDigits(std::string_view digits, uint64_t max) {
   if (digits.empty()) return std::nullopt;
   uint64_t value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > kCap) value = kCap;
+    if (value > max) return std::nullopt;  // also before it could overflow
   }
   return value;
 }
-
-}  // namespace
 
 std::optional<int32_t> ParseIntegerToken(std::string_view token) {
   bool negative = false;
@@ -50,10 +47,9 @@ std::optional<int32_t> ParseIntegerToken(std::string_view token) {
     uint32_t pattern = negative ? 0u - *bits : *bits;
     return static_cast<int32_t>(pattern);
   }
-  std::optional<uint64_t> magnitude = ParseDecimal(token);
-  if (!magnitude) return std::nullopt;
   constexpr uint64_t kMaxPositive = 2147483647;
-  if (*magnitude > kMaxPositive + (negative ? 1 : 0)) return std::nullopt;
+  std::optional<uint64_t> magnitude = ParseDecimalDigits(token, kMaxPositive + (negative ? 1 : 0));
+  if (!magnitude) return std::nullopt;
   int64_t value = static_cast<int64_t>(*magnitude);
   return static_cast<int32_t>(negative ? -value : value);
 }

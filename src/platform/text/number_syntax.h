@@ -9,3 +9,7 @@
 // and hexadecimal digits of at most 32 significant bits taken as a 32-bit
 // two's-complement pattern (negated after a "-"). Anything else: no value.
 std::optional<int32_t> ParseIntegerToken(std::string_view token);
+
+// Plain decimal digits (no sign, no blanks, no "$") of a value of at most
+// max; anything else, the empty text included: no value.
+std::optional<uint64_t> ParseDecimalDigits(std::string_view digits, uint64_t max);

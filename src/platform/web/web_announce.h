@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/screen_model.h"
+#include "platform/text/screen_model.h"
 
 // The screen as it stood at the last key wait.
 struct TScreenSeen {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/console/screen_model.h"
+#include "platform/text/screen_model.h"
 
 // Appends the HTML of one row of cells (TScreen::kColumns of them) to out;
 // cursorCol is the cursor's column on this row, or -1.

@@ -28,12 +28,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <optional>
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/screen_model.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
+#include "platform/text/screen_model.h"
 #include "platform/web/web_announce.h"
 #include "platform/web/web_cells.h"
 #include "platform/web/web_files.h"
@@ -123,58 +124,13 @@ EM_JS(void, GuardFileGrowth, (int noSpace), {
 
 // clang-format on
 
-// ---- Drawing ----
-
-bool gConsoleStarted = false;
+// ---- The page's own state ----
 
 struct TDrawnRow {
   bool Valid = false;
   int CursorCol = -1;
   TCell Cells[TScreen::kColumns];
 };
-TDrawnRow gDrawn[kStandardRows];
-uint64_t gDrawnBells = 0;
-std::string gHtml;  // the row being handed over, kept for its room
-
-// Hands over every row that differs from what the page shows.
-void Draw(const TScreen& s, bool showCursor) {
-  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
-    const TCell* row = s.Row(r);
-    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
-    TDrawnRow& drawn = gDrawn[r];
-    if (drawn.Valid && drawn.CursorCol == cursor &&
-        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
-      continue;
-    gHtml.clear();
-    AppendRowHtml(row, cursor, gHtml);
-    PageDrawRow(r, gHtml.c_str());
-    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
-    drawn.CursorCol = cursor;
-    drawn.Valid = true;
-  }
-  if (s.Bells != gDrawnBells) {
-    gDrawnBells = s.Bells;
-    PageBell();
-  }
-}
-
-// ---- Keys ----
-
-std::deque<int> gKeys;  // taken from the page, not yet read
-bool gTakingKeys = false;
-bool gBreakTaken = false;  // the page has passed the break key
-char gKeyText[2 * kWebKeyTextSize];
-
-// ---- What the live region says, and the count prompts ----
-
-TScreenSeen gSeen;  // the screen at the last key wait
-std::vector<std::string> gCountPrompts;
-
-// ---- How the run ended ----
-
-std::optional<TPageEnd> gNotedEnd;
-
-// ---- Yielding ----
 
 // When the browser last had a turn, and whether it is due one.
 struct TYieldClock {
@@ -191,13 +147,54 @@ struct TYieldClock {
   bool DueNow() const { return emscripten_get_now() - Last >= kRedrawIntervalMs; }
   void Had() { Last = emscripten_get_now(); }
 };
-TYieldClock gYieldClock;
+
+// What the page shows and has taken: the adapter's state, apart from the
+// run's (the screen model is the run record's).
+struct TPage {
+  bool ConsoleStarted = false;
+  bool TakingKeys = false;
+  TDrawnRow Drawn[kStandardRows];
+  uint64_t DrawnBells = 0;
+  std::string Html;                   // the row being handed over, kept for its room
+  std::deque<int> Keys;               // taken from the page, not yet read
+  char KeyText[2 * kWebKeyTextSize];  // the key event's texts, written by the page
+  TScreenSeen Seen;                   // the screen at the last key wait
+  std::vector<std::string> CountPrompts;
+  TYieldClock YieldClock;
+};
+TPage gPage;
+
+// ---- Drawing ----
+
+// Hands over every row that differs from what the page shows.
+void Draw(const TScreen& s, bool showCursor) {
+  for (int r = 0; r < s.Rows && r < kStandardRows; ++r) {
+    const TCell* row = s.Row(r);
+    int cursor = showCursor && r == s.CursorRow ? s.CursorCol : -1;
+    TDrawnRow& drawn = gPage.Drawn[r];
+    if (drawn.Valid && drawn.CursorCol == cursor &&
+        std::memcmp(drawn.Cells, row, sizeof drawn.Cells) == 0)
+      continue;
+    gPage.Html.clear();
+    AppendRowHtml(row, cursor, gPage.Html);
+    PageDrawRow(r, gPage.Html.c_str());
+    std::memcpy(drawn.Cells, row, sizeof drawn.Cells);
+    drawn.CursorCol = cursor;
+    drawn.Valid = true;
+  }
+  if (s.Bells != gPage.DrawnBells) {
+    gPage.DrawnBells = s.Bells;
+    PageBell();
+  }
+}
+
+// ---- Yielding ----
 
 // The browser paints what was handed over and delivers the keys typed
 // meanwhile.
 void Yield() {
   PageYield();
-  gYieldClock.Had();
+  gPage.YieldClock.Had();
 }
 
 // ---- The console backend ----
@@ -206,22 +203,22 @@ struct TWebConsole : TConsoleBackend {
   int ReadKey(const TScreen& screen) override {
     for (;;) {
       if (BreakPressed) return kNoKey;
-      if (!gKeys.empty()) {
-        int key = gKeys.front();
-        gKeys.pop_front();
+      if (!gPage.Keys.empty()) {
+        int key = gPage.Keys.front();
+        gPage.Keys.pop_front();
         return key;
       }
       Draw(screen, true);
-      bool numeric = CursorAfterPrompt(screen, gCountPrompts);
-      PageKeyWait(numeric, KeyWaitAnnouncement(screen, gSeen).c_str());
+      bool numeric = CursorAfterPrompt(screen, gPage.CountPrompts);
+      PageKeyWait(numeric, KeyWaitAnnouncement(screen, gPage.Seen).c_str());
       PageNextKey();
       PageWorking();
-      gYieldClock.Had();
+      gPage.YieldClock.Had();
     }
   }
 
   void ScreenChanged(const TScreen& screen) override {
-    if (!gYieldClock.Due()) return;
+    if (!gPage.YieldClock.Due()) return;
     Draw(screen, true);
     Yield();
   }
@@ -236,10 +233,10 @@ struct TWebConsole : TConsoleBackend {
     double end = emscripten_get_now() + tenths * 100.0;
     for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
       PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
-    gYieldClock.Had();
+    gPage.YieldClock.Had();
   }
 
-  void DiscardKeys() override { gKeys.clear(); }
+  void DiscardKeys() override { gPage.Keys.clear(); }
 };
 
 TWebConsole gConsole;
@@ -251,35 +248,23 @@ void OfferWrittenFiles() {
     PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
 }
 
-const char* EndName(TPageEnd kind) {
+// How the run ended, as the page names it: from the stop's kind.
+const char* EndName(TStopKind kind) {
   switch (kind) {
-    case TPageEnd::Done:
+    case TStopKind::Normal:
       return "done";
-    case TPageEnd::Refused:
+    case TStopKind::Refusal:
       return "refused";
-    case TPageEnd::NotUnderstood:
-      return "usage";
-    case TPageEnd::RunError:
-      return "error";
-    case TPageEnd::Break:
+    case TStopKind::Break:
       return "break";
+    case TStopKind::RunTimeError:
+    case TStopKind::FailedStart:
+    case TStopKind::Termination:
+    case TStopKind::Signal:
+    case TStopKind::Fatal:
+      break;
   }
   return "error";
-}
-
-// The exit handler. How the run ended, unless the caller noted it: a report
-// is a run-time error's; a break the page passed and the console acted on
-// (it clears BreakPressed as it ends the run) is the break; the dialogue's
-// other end is its normal one. The form notes every end it makes itself, and
-// its run-time errors reach here without their report (the scripted run has
-// written it as a message): that is the form's only other end.
-void EndRun(int code, std::string_view report) {
-  TPageEnd kind = gNotedEnd                      ? *gNotedEnd
-                  : !report.empty()              ? TPageEnd::RunError
-                  : gBreakTaken && !BreakPressed ? TPageEnd::Break
-                  : gConsoleStarted              ? TPageEnd::Done
-                                                 : TPageEnd::RunError;
-  EndPageRun(code, kind, report);
 }
 
 }  // namespace
@@ -288,29 +273,24 @@ void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
   GuardFileGrowth(ENOSPC);
-  SetExitHandler(EndRun);
 }
 
 void StartWebConsole(std::vector<std::string> countPrompts) {
-  gCountPrompts = std::move(countPrompts);
-  gHtml.reserve(8192);
+  gPage.CountPrompts = std::move(countPrompts);
+  gPage.Html.reserve(8192);
   StartConsole(&gConsole);
-  gConsoleStarted = true;
-  gTakingKeys = true;
-  Draw(Screen, true);
+  gPage.ConsoleStarted = true;
+  gPage.TakingKeys = true;
+  Draw(Run.Screen, true);
 }
 
-void NotePageEnd(TPageEnd kind) {
-  gNotedEnd = kind;
-}
-
-void EndPageRun(int code, TPageEnd kind, std::string_view report) {
-  gTakingKeys = false;
+void EndWebRun(TStopKind kind, int code, std::string_view report) {
+  gPage.TakingKeys = false;
   std::string said;
-  if (gConsoleStarted) {
-    if (!report.empty()) WriteBytes(Screen, report.data(), report.size(), kStandardAttribute);
-    Draw(Screen, false);
-    said = EndAnnouncement(Screen, gSeen);
+  if (gPage.ConsoleStarted) {
+    if (!report.empty()) WriteBytes(Run.Screen, report.data(), report.size(), kStandardAttribute);
+    Draw(Run.Screen, false);
+    said = EndAnnouncement(Run.Screen, gPage.Seen);
   } else {
     WriteReport(report);
   }
@@ -322,8 +302,8 @@ void EndPageRun(int code, TPageEnd kind, std::string_view report) {
 }
 
 void KeepPageAlive() {
-  if (!gYieldClock.Due()) return;
-  if (gConsoleStarted) Draw(Screen, true);
+  if (!gPage.YieldClock.Due()) return;
+  if (gPage.ConsoleStarted) Draw(Run.Screen, true);
   Yield();
 }
 
@@ -332,7 +312,7 @@ void ShowWebProgress(const char* line) {
   std::string_view text = line;
   std::string_view now = text.substr(0, text.find(':'));
   PageProgress(line);
-  if (now != step || gYieldClock.DueNow()) Yield();
+  if (now != step || gPage.YieldClock.DueNow()) Yield();
   step = now;
 }
 
@@ -348,18 +328,16 @@ FILE* OpenWebReport() {
 }
 
 int WebKeyEvent(const char* key, const char* code, int modifiers) {
-  if (!gTakingKeys) return 0;
+  if (!gPage.TakingKeys) return 0;
   int decoded = DecodeWebKey(key, code, static_cast<unsigned>(modifiers));
   if (decoded == kIgnoredKey) return 0;
-  if (decoded == kWebBreak) {
+  if (decoded == kWebBreak)
     BreakPressed = 1;
-    gBreakTaken = true;
-  } else {
-    gKeys.push_back(decoded);
-  }
+  else
+    gPage.Keys.push_back(decoded);
   return 1;
 }
 
 char* WebKeyText() {
-  return gKeyText;
+  return gPage.KeyText;
 }

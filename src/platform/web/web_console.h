@@ -17,37 +17,25 @@
 #include <string_view>
 #include <vector>
 
-// How a run ended, as the page names it after the run.
-enum class TPageEnd {
-  Done,           // the whole run
-  Refused,        // a scripted run refused a name before it made anything
-  NotUnderstood,  // the form's options were not understood (a usage error)
-  RunError,       // a run-time error stop
-  Break,          // the break key
-};
+#include "platform/run/stop.h"
 
-// Starts a run: an empty folder in the page's memory becomes the current
-// folder; a file that cannot grow there (past the page's limit, or the page's
-// memory is short) gives a short write, as a full disk does; the run ends
-// through ExitProgram, and then EndPageRun.
+// Prepares the page for a run: an empty folder in the page's memory becomes
+// the current folder; a file that cannot grow there (past the page's limit,
+// or the page's memory is short) gives a short write, as a full disk does.
 void StartWebRun();
+// The page's end of a run, its runs' last act (TStopEnd): the final screen
+// with the report after its last line, as a terminal shows it once the
+// program has given it back (without the console, the report on standard
+// output), every file written handed to the page, and the page told the exit
+// code and how the run ended, named from the stop's kind. Nothing runs after
+// it: a new run is a new module.
+void EndWebRun(TStopKind kind, int code, std::string_view report);
 
 // Starts the console in the page: 25 rows in light grey on black (a PC's
 // standard screen). Ctrl-C is the break key. At a key wait whose cursor row
 // begins with one of countPrompts (code page 852), the page is told that a
 // number is asked, so that a phone's keyboard shows digits.
 void StartWebConsole(std::vector<std::string> countPrompts = {});
-
-// How the run that is about to end ended, where the caller knows it better
-// than the exit handler: the scripted run's refusal and usage error.
-void NotePageEnd(TPageEnd kind);
-
-// The page's end of a run, its last act: the final screen with the report
-// after its last line, as a terminal shows it once the program has given it
-// back (without the console, the report on standard output), every file
-// written handed to the page, and the page told the exit code and how the
-// run ended. Nothing runs after it: a new run is a new module.
-[[noreturn]] void EndPageRun(int code, TPageEnd kind, std::string_view report);
 
 // Lets the browser paint (the screen, when the console runs) and deliver
 // events when it has not for a redraw's while: for work that writes nothing

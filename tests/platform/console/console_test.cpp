@@ -43,20 +43,20 @@ TEST_F(ConsoleUnitTest, ColourNumbersBecomeAttributeBits) {
       {"the start-up attribute back", 0xF4, [] { RestoreStartupAttribute(); }, 0x07},
   };
   for (const TCase& c : kCases) {
-    TextAttribute = c.Before;
+    ::Run.TextAttribute = c.Before;
     c.Set();
-    EXPECT_EQ(TextAttribute, c.After) << c.What;
+    EXPECT_EQ(::Run.TextAttribute, c.After) << c.What;
   }
 }
 
 TEST_F(ConsoleUnitTest, StartUpAttributeLosesItsBlinkBit) {
   StartConsole(&Keys, 25, 0x9E);
-  EXPECT_EQ(StartupAttribute, 0x1E);
-  EXPECT_EQ(TextAttribute, 0x1E);
-  EXPECT_EQ(Screen.At(24, 79).Attr, 0x1E);
+  EXPECT_EQ(::Run.StartupAttribute, 0x1E);
+  EXPECT_EQ(::Run.TextAttribute, 0x1E);
+  EXPECT_EQ(::Run.Screen.At(24, 79).Attr, 0x1E);
   SetForeground(0);
   RestoreStartupAttribute();
-  EXPECT_EQ(TextAttribute, 0x1E);
+  EXPECT_EQ(::Run.TextAttribute, 0x1E);
 }
 
 // ---- Writing ----
@@ -89,29 +89,29 @@ TEST_F(ConsoleUnitTest, WidthPadsOnTheLeftAndNeverCuts) {
   for (const TCase& c : kCases) {
     ClearScreen();
     c.Write();
-    EXPECT_EQ(RowText(Screen, 0).substr(0, c.Row.size() + 1), c.Row + " ") << c.What;
-    EXPECT_EQ(Screen.CursorCol, static_cast<int>(c.Row.size())) << c.What;
+    EXPECT_EQ(RowText(::Run.Screen, 0).substr(0, c.Row.size() + 1), c.Row + " ") << c.What;
+    EXPECT_EQ(::Run.Screen.CursorCol, static_cast<int>(c.Row.size())) << c.What;
   }
   // The padding takes the attribute of its write.
   ClearScreen();
-  TextAttribute = 0x1E;
+  ::Run.TextAttribute = 0x1E;
   ConWrite("ab", 4);
-  for (int col = 0; col < 4; ++col) EXPECT_EQ(Screen.At(0, col).Attr, 0x1E) << col;
-  EXPECT_EQ(Screen.At(0, 4).Attr, 0x07);
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(::Run.Screen.At(0, col).Attr, 0x1E) << col;
+  EXPECT_EQ(::Run.Screen.At(0, 4).Attr, 0x07);
 }
 
 TEST_F(ConsoleUnitTest, NothingIsWrittenWhileAnErrorIsPending) {
-  SetIOError(kErrNumberSyntax);
+  SetIOFailure(kErrNumberSyntax, {}, TIOOperation::None);
   ConWrite("text", 6);
   ConWriteChar('c');
   ConWriteInt(7, 3);
   ConWriteLn();
-  EXPECT_EQ(RowText(Screen, 0), std::string(80, ' '));
-  EXPECT_EQ(Screen.CursorRow, 0);
-  EXPECT_EQ(Screen.CursorCol, 0);
+  EXPECT_EQ(RowText(::Run.Screen, 0), std::string(80, ' '));
+  EXPECT_EQ(::Run.Screen.CursorRow, 0);
+  EXPECT_EQ(::Run.Screen.CursorCol, 0);
   EXPECT_EQ(IOResult(), kErrNumberSyntax);
   ConWrite("text");
-  EXPECT_EQ(Screen.CursorCol, 4);
+  EXPECT_EQ(::Run.Screen.CursorCol, 4);
 }
 
 // ---- Keys ----
@@ -122,7 +122,7 @@ TEST_F(ConsoleUnitTest, ExtendedKeysArriveInTwoReads) {
   Keys.Type("a").Extended(72).Type("\xA0").Extended(133).Type("\r");
   struct TStep {
     int Key;
-    int Pending;  // PendingScanCode after the read
+    int Pending;  // ::Run.PendingScanCode after the read
     int Reads;    // key waits so far
   };
   const TStep kSteps[] = {
@@ -135,10 +135,10 @@ TEST_F(ConsoleUnitTest, ExtendedKeysArriveInTwoReads) {
   };
   for (const TStep& s : kSteps) {
     EXPECT_EQ(ReadKeyNoEcho(), s.Key) << "read " << s.Reads;
-    EXPECT_EQ(PendingScanCode, s.Pending) << "read " << s.Reads;
+    EXPECT_EQ(::Run.PendingScanCode, s.Pending) << "read " << s.Reads;
     EXPECT_EQ(Keys.Reads, s.Reads);
   }
-  EXPECT_EQ(RowText(Screen, 0), std::string(80, ' '));  // nothing echoed
+  EXPECT_EQ(RowText(::Run.Screen, 0), std::string(80, ' '));  // nothing echoed
 }
 
 }  // namespace

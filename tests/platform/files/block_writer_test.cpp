@@ -11,7 +11,6 @@
 
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
 #include "platform/text/cp852.h"
 #include "support/console_fixture.h"
 #include "support/space_past_end.h"
@@ -45,9 +44,9 @@ TEST_F(BlockWriterTest, AStopLeavesTheWholeBlocksWrittenSoFar) {
     for (TFileEncoding encoding : {TFileEncoding::Cp852, TFileEncoding::Utf8}) {
       std::string what = std::string(blocks == TWriteBlocks::Large ? "large" : "reserved") +
                          (encoding == TFileEncoding::Utf8 ? ", UTF-8" : ", code page 852");
-      SetWriteBlocks(blocks);
-      SetFileEncoding(encoding);
       TTextFile f;
+      f.WriteBlocks = blocks;
+      f.Encoding = encoding;
       Assign(f, "stops.dat");
       CreateNew(f);
       std::string cp852;
@@ -58,7 +57,7 @@ TEST_F(BlockWriterTest, AStopLeavesTheWholeBlocksWrittenSoFar) {
         if (i % 997 != 996) continue;
         std::string whole = OnDisk(cp852.substr(0, cp852.size() / 128 * 128), encoding);
         heldSome = heldSome || ReadFile("stops.dat").size() < whole.size();
-        RunStopWork();
+        WriteOutHeldBlocks(f.Blocks);  // a stop's give-back of the file
         ASSERT_EQ(ReadFile("stops.dat"), whole) << what << ", stop after line " << i;
         ExpectNoReservedSpace("stops.dat", what + ", stop after line " + std::to_string(i));
       }
@@ -84,7 +83,7 @@ TEST_F(BlockWriterTest, ADroppedOrCrashedFileKeepsNoReservedSpace) {
       for (int i = 0; i < 3000; ++i) WriteLine(f, LineText(i));
       ASSERT_EQ(IOResult(), 0);
       if (!dropped) {
-        GiveBackReservedSpace();
+        GiveBackReservedSpace(f.Blocks);
         ExpectNoReservedSpace(name, "crashed");
       }
     }

@@ -19,7 +19,8 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/run/run.h"
 #include "support/child_process.h"
 #include "support/console_fixture.h"
 #include "support/descriptors.h"
@@ -44,10 +45,9 @@ std::string Stream(size_t bytes) {
 }
 
 // Writes lines, testing each write as the program does, until the error stop
-// ends the process (the default exit handler: report on fd 1, then _exit).
+// ends the process (a run's own last act: report on fd 1, then _exit).
 [[noreturn]] void WriteUntilStopped(const char* name) {
-  SetExitHandler(nullptr);
-  InOutRes = 0;
+  BeginRun({});
   TTextFile f;
   Assign(f, name);
   CreateNew(f);
@@ -135,8 +135,7 @@ TEST_F(FileFaultTest, RecordWritePastTheSizeLimitIs101) {
     signal(SIGXFSZ, SIG_DFL);
     rlimit r{100, 100};
     if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(98);
-    SetExitHandler(nullptr);
-    InOutRes = 0;
+    BeginRun({});
     TRecordFile work;
     AssignRecord(work, "_munka_.dat");
     RewriteRecord(work, 41);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/process/io_result.h"
+#include "platform/run/run.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -208,9 +209,10 @@ TEST_F(RecordFileTest, EachFileOfTheSameNameIsDeletedOnlyByItsOwner) {
   }
 }
 
-// A run-time error stop while the file is in use deletes it, unless another
-// run has put its own file under the name; once erased, a stop leaves the
-// name alone.
+// A run-time error stop while the file is in use deletes it (the key check
+// adds it to the run's give-backs so), unless another run has put its own
+// file under the name; once erased and withdrawn, a stop leaves the name
+// alone.
 TEST_F(RecordFileTest, AnErrorStopDeletesTheFileItWasArmedFor) {
   struct TCase {
     const char* What;
@@ -226,10 +228,14 @@ TEST_F(RecordFileTest, AnErrorStopDeletesTheFileItWasArmedFor) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     Create();
-    EraseAtErrorStop(Work);
+    int removal = AddFileRemoval(TGiveBackKind::ScratchFile, HostName(Work.Name), Work.Identity);
+    ASSERT_GE(removal, 0);
     TRecordFile other;
     if (c.Replaced || c.Erased) {
-      if (c.Erased) EraseRecordFile(Work);
+      if (c.Erased) {
+        EraseRecordFile(Work);
+        WithdrawGiveBack(removal);
+      }
       AssignRecord(other, "_munka_.dat");
       RewriteRecord(other, kSize);
     }
@@ -243,7 +249,7 @@ TEST_F(RecordFileTest, AnErrorStopDeletesTheFileItWasArmedFor) {
 }
 
 TEST_F(RecordFileTest, RecordOperationsActWhileAnErrorIsPending) {
-  SetIOError(kErrNumberSyntax);
+  SetIOFailure(kErrNumberSyntax, {}, TIOOperation::None);
   AssignRecord(Work, "_munka_.dat");
   RewriteRecord(Work, kSize);
   ASSERT_GE(Work.Fd, 0);

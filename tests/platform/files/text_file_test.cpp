@@ -27,6 +27,12 @@ class TextFileTest : public ConsoleTest {
   static std::string CopiedLines(const std::string& name, size_t maxLen, bool wholeLines);
 };
 
+// A read of a text of at most 40 bytes, as a field of an element is read.
+std::string ReadText40(TTextFile& f) {
+  char text[String40::kMax];
+  return std::string(text, ReadText(f, text, sizeof text));
+}
+
 long long FileSize(const std::string& name) {
   struct stat st {};
   return stat(name.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -36,7 +42,6 @@ long long FileSize(const std::string& name) {
 
 // The 128-byte writer: each block goes to the disk as it fills.
 TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
-  SetWriteBlocks(TWriteBlocks::Small);
   struct TCase {
     int Bytes;
     long long OnDiskBeforeClose;
@@ -46,6 +51,7 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
   for (const TCase& c : cases) {
     const std::string name = "blocks" + std::to_string(c.Bytes) + ".dat";
     TTextFile f;
+    f.WriteBlocks = TWriteBlocks::Small;
     Assign(f, name);
     CreateNew(f);
     // Lines of five letters, seven bytes with their CR LF, so that blocks
@@ -70,9 +76,9 @@ TEST_F(TextFileTest, DiskReceivesWholeBlocksThenTheRestAtClose) {
 TEST_F(TextFileTest, LinesOfEveryLengthAtEveryBufferPosition) {
   // Lines of 0 to 300 bytes, each a different pattern, so that each length
   // is copied, and the buffer filled, at many places in the buffer.
-  SetWriteBlocks(TWriteBlocks::Small);
   for (int step : {1, 3, 7}) {
     TTextFile f;
+    f.WriteBlocks = TWriteBlocks::Small;
     Assign(f, "lengths.dat");
     CreateNew(f);
     std::string bytes;
@@ -125,7 +131,7 @@ TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
   EXPECT_EQ(ReadFile("first.dat"), "buffered\r\n");
   WriteLine(f, "two");
   Reset(f);  // now reading the second file
-  EXPECT_EQ(ReadText255(f), "two");
+  EXPECT_EQ(ReadLongText(f), "two");
   Close(f);
   EXPECT_EQ(IOResult(), 0);
 }
@@ -218,10 +224,10 @@ TEST_F(TextFileTest, OperationsInTheWrongModeOrClosed) {
       {"number to a file open for reading", &reading, [](TTextFile& f) { WriteLine(f, 7); },
        kErrNotOpenForOutput},
       {"write to a closed file", &closed, [](TTextFile& f) { WriteLine(f, 5); }, kErrFileNotOpen},
-      {"read from a closed file", &closed, [](TTextFile& f) { ReadString40(f); }, kErrFileNotOpen},
+      {"read from a closed file", &closed, [](TTextFile& f) { ReadText40(f); }, kErrFileNotOpen},
       {"skip line in a closed file", &closed, ReadLn, kErrFileNotOpen},
       {"end test of a closed file", &closed, [](TTextFile& f) { Eof(f); }, kErrFileNotOpen},
-      {"read from a file open for writing", &writing, [](TTextFile& f) { ReadText255(f); },
+      {"read from a file open for writing", &writing, [](TTextFile& f) { ReadLongText(f); },
        kErrNotOpenForInput},
       {"number from a file open for writing", &writing, [](TTextFile& f) { ReadInteger(f); },
        kErrNotOpenForInput},
@@ -232,7 +238,7 @@ TEST_F(TextFileTest, OperationsInTheWrongModeOrClosed) {
     EXPECT_EQ(IOResult(), c.Code) << c.What;
   }
   // Neither open file was disturbed by the refused operations.
-  EXPECT_EQ(ReadText255(reading), "abc");
+  EXPECT_EQ(ReadLongText(reading), "abc");
   Close(writing);
   EXPECT_EQ(IOResult(), 0);
   EXPECT_EQ(ReadFile("out.dat"), "");
@@ -249,9 +255,9 @@ TEST_F(TextFileTest, PendingErrorMakesReadsAndWritesDoNothing) {
   CreateNew(out);
   WriteLine(out, "kept");
 
-  SetIOError(kErrNumberSyntax);
-  EXPECT_EQ(ReadString40(in).Len, 0);
-  EXPECT_EQ(ReadText255(in), "");
+  SetIOFailure(kErrNumberSyntax, {}, TIOOperation::None);
+  EXPECT_EQ(ReadText40(in), "");
+  EXPECT_EQ(ReadLongText(in), "");
   EXPECT_EQ(ReadInteger(in), 0);
   ReadLn(in);
   EXPECT_TRUE(Eof(in));
@@ -262,7 +268,7 @@ TEST_F(TextFileTest, PendingErrorMakesReadsAndWritesDoNothing) {
 
   // Nothing was consumed or written meanwhile.
   EXPECT_EQ(ReadInteger(in), 12);
-  EXPECT_EQ(ReadText255(in), " first");
+  EXPECT_EQ(ReadLongText(in), " first");
   WriteLine(out, "!");
   Close(out);
   EXPECT_EQ(ReadFile("out.dat"), "kept\r\n!\r\n");
@@ -270,7 +276,7 @@ TEST_F(TextFileTest, PendingErrorMakesReadsAndWritesDoNothing) {
 
 TEST_F(TextFileTest, OpeningAndClosingStillActWhileAnErrorIsPending) {
   WriteFileBytes("in.dat", "data");
-  SetIOError(kErrNumberSyntax);
+  SetIOFailure(kErrNumberSyntax, {}, TIOOperation::None);
   TTextFile f;
   Assign(f, "out.dat");
   CreateNew(f);
@@ -286,7 +292,7 @@ TEST_F(TextFileTest, OpeningAndClosingStillActWhileAnErrorIsPending) {
 
 // ---- Reading ----
 
-// Operations: 'a' ReadString40, 'b' ReadText255, 'l' ReadLn, 'e' Eof. Every
+// Operations: 'a' a text of 40 bytes, 'b' ReadLongText, 'l' ReadLn, 'e' Eof. Every
 // 'a', 'b' and 'e' yields one result (Eof as "T" or "F").
 struct TReadCase {
   const char* What;
@@ -300,10 +306,10 @@ std::vector<std::string> RunReads(TTextFile& f, const std::string& ops) {
   for (char op : ops) {
     switch (op) {
       case 'a':
-        results.emplace_back(ReadString40(f).View());
+        results.emplace_back(ReadText40(f));
         break;
       case 'b':
-        results.push_back(ReadText255(f));
+        results.push_back(ReadLongText(f));
         break;
       case 'l':
         ReadLn(f);
@@ -383,7 +389,7 @@ TEST_F(TextFileTest, EofOfAFileOfWholeBlocks) {
   Assign(f, "blocks.dat");
   Reset(f);
   std::string all;
-  while (!Eof(f)) all += ReadText255(f);
+  while (!Eof(f)) all += ReadLongText(f);
   EXPECT_EQ(all, Letters(256));
   EXPECT_EQ(IOResult(), 0);
 }
@@ -482,8 +488,10 @@ TEST_F(TextFileTest, LoneLineFeedsAreNoted) {
 // Every line of the file as the end test, a read of at most maxLen bytes
 // and the skip give them, one after another; with joined set, the read and
 // the skip are the one call ReadLine. "|" marks the end, then what is left.
-std::vector<std::string> LinesOf(const std::string& name, size_t maxLen, bool joined) {
+std::vector<std::string> LinesOf(const std::string& name, size_t maxLen, bool joined,
+                                 TFileEncoding encoding = TFileEncoding::Cp852) {
   TTextFile f;
+  f.Encoding = encoding;
   Assign(f, name);
   Reset(f);
   std::vector<std::string> lines;
@@ -498,7 +506,7 @@ std::vector<std::string> LinesOf(const std::string& name, size_t maxLen, bool jo
     }
     lines.emplace_back(text, n);
   }
-  lines.push_back(std::string("|").append(ReadText255(f)));
+  lines.push_back(std::string("|").append(ReadLongText(f)));
   Close(f);
   return lines;
 }
@@ -597,7 +605,7 @@ TEST_F(TextFileTest, ARegularFileStaysAtItsEndOnceReached) {
   TTextFile f;
   Assign(f, "grow.dat");
   Reset(f);
-  EXPECT_EQ(ReadText255(f), "abc");
+  EXPECT_EQ(ReadLongText(f), "abc");
   ReadLn(f);
   EXPECT_TRUE(Eof(f));
   int fd = open("grow.dat", O_WRONLY | O_APPEND);
@@ -605,7 +613,7 @@ TEST_F(TextFileTest, ARegularFileStaysAtItsEndOnceReached) {
   ASSERT_EQ(write(fd, "more\r\n", 6), 6);
   close(fd);
   EXPECT_TRUE(Eof(f));
-  EXPECT_EQ(ReadText255(f), "");
+  EXPECT_EQ(ReadLongText(f), "");
   ReadLn(f);
   EXPECT_TRUE(Eof(f));
   Reset(f);
@@ -627,7 +635,7 @@ TEST_F(TextFileTest, APipeIsAskedAgainAfterAnEmptyRead) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "late\r\n", 6), 6);
   EXPECT_FALSE(Eof(f));
-  EXPECT_EQ(ReadText255(f), "late");
+  EXPECT_EQ(ReadLongText(f), "late");
   close(fd);
   ReadLn(f);
   EXPECT_TRUE(Eof(f));
@@ -664,7 +672,7 @@ TEST_F(TextFileTest, ReadIntegerCases) {
     Reset(f);
     EXPECT_EQ(ReadInteger(f), c.Value) << c.What;
     EXPECT_EQ(IOResult(), c.Code) << c.What;
-    EXPECT_EQ(ReadText255(f), c.Rest) << c.What;
+    EXPECT_EQ(ReadLongText(f), c.Rest) << c.What;
     Close(f);
   }
 }
@@ -733,12 +741,12 @@ TEST_F(DeviceFileTest, TextReadsSkipsAndEndTest) {
   Open({"first line", std::string(50, 'k'), ""});
   EXPECT_FALSE(Eof(Keyboard));
   EXPECT_EQ(gRefills, 1);  // the end test read ahead one line
-  EXPECT_EQ(ReadText255(Keyboard), "first line");
+  EXPECT_EQ(ReadLongText(Keyboard), "first line");
   ReadLn(Keyboard);
   EXPECT_EQ(gRefills, 1);
-  EXPECT_EQ(ReadString40(Keyboard).View(), std::string(40, 'k'));
+  EXPECT_EQ(ReadText40(Keyboard), std::string(40, 'k'));
   ReadLn(Keyboard);
-  EXPECT_EQ(ReadText255(Keyboard), "");  // the empty typed line
+  EXPECT_EQ(ReadLongText(Keyboard), "");  // the empty typed line
   ReadLn(Keyboard);
   EXPECT_TRUE(Eof(Keyboard));  // no more input can come
   EXPECT_EQ(ReadInteger(Keyboard), 0);
@@ -749,7 +757,7 @@ TEST_F(DeviceFileTest, WritingToTheKeyboardIsRefused) {
   Open({"x"});
   WriteLine(Keyboard, "y");
   EXPECT_EQ(IOResult(), kErrNotOpenForOutput);
-  EXPECT_EQ(ReadText255(Keyboard), "x");
+  EXPECT_EQ(ReadLongText(Keyboard), "x");
 }
 
 }  // namespace
@@ -768,8 +776,8 @@ TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
       "",
       std::string(39, 'y') + std::string(60, '\xB1'),
   };
-  SetFileEncoding(TFileEncoding::Utf8);
   TTextFile f;
+  f.Encoding = TFileEncoding::Utf8;
   Assign(f, "utf8.dat");
   CreateNew(f);
   std::string cp852;
@@ -783,12 +791,11 @@ TEST_F(TextFileTest, Utf8FilesHoldTheSameTextsInUtf8) {
 
   Reset(f);
   for (const std::string& line : lines) {
-    EXPECT_EQ(ReadText255(f), line);
+    EXPECT_EQ(ReadLongText(f), line);
     ReadLn(f);
   }
   EXPECT_TRUE(Eof(f));
   Close(f);
-  SetFileEncoding(TFileEncoding::Cp852);
   EXPECT_EQ(IOResult(), 0);
 }
 
@@ -809,7 +816,6 @@ TEST_F(TextFileTest, Utf8CharacterCutByTheReadBlockIsReadWhole) {
       {"a three-byte character cut after its first byte", '\xB1', 1},  // ▒
       {"a three-byte character cut after its second byte", '\xB1', 2},
   };
-  SetFileEncoding(TFileEncoding::Utf8);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.What);
     // 655 lines of 100 bytes, then a line whose character starts c.Before
@@ -826,10 +832,9 @@ TEST_F(TextFileTest, Utf8CharacterCutByTheReadBlockIsReadWhole) {
     lines.push_back(cut);
     lines.push_back("end");
     lines.push_back("|");
-    EXPECT_EQ(LinesOf("cut.dat", 255, false), lines);
-    EXPECT_EQ(LinesOf("cut.dat", 255, true), lines);
+    EXPECT_EQ(LinesOf("cut.dat", 255, false, TFileEncoding::Utf8), lines);
+    EXPECT_EQ(LinesOf("cut.dat", 255, true, TFileEncoding::Utf8), lines);
   }
-  SetFileEncoding(TFileEncoding::Cp852);
   EXPECT_EQ(IOResult(), 0);
 }
 

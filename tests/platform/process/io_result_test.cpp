@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/files/text_file.h"
+#include "platform/run/stop.h"
 #include "support/console_fixture.h"
 #include "support/descriptors.h"
 #include "support/report_check.h"
@@ -20,9 +21,14 @@ namespace {
 
 class IOResultTest : public ConsoleTest {};
 
+// The report of the run-time error stop at the calling statement.
 std::string ReportFromHere(int code, const char* file = __builtin_FILE(),
                            unsigned line = __builtin_LINE()) {
-  return RunErrorReport(code, file, line);
+  try {
+    RunError(code, file, line);
+  } catch (const TProgramExit& e) {
+    return e.Report;
+  }
 }
 
 TEST_F(IOResultTest, ReportFormat) {
@@ -39,7 +45,7 @@ TEST_F(IOResultTest, SameSiteSameLocationOtherSiteOther) {
 }
 
 TEST_F(IOResultTest, CheckIOStopsWithThePendingCode) {
-  SetIOError(kErrNumberSyntax);
+  SetIOFailure(kErrNumberSyntax, {}, TIOOperation::None);
   TProgramExit e = ExpectExit([] { CheckIO(); });
   EXPECT_EQ(e.Code, 106);
   EXPECT_TRUE(IsRunErrorReport(e.Report, 106)) << e.Report;
@@ -47,14 +53,14 @@ TEST_F(IOResultTest, CheckIOStopsWithThePendingCode) {
 
 TEST_F(IOResultTest, CheckIOGoesOnWithoutAnError) {
   CheckIO();  // would throw TProgramExit and fail the test
-  SetIOError(0);
+  SetIOFailure(0, {}, TIOOperation::None);
   CheckIO();
   EXPECT_EQ(InOutRes, 0);
 }
 
 TEST_F(IOResultTest, IOResultReturnsAndClears) {
-  SetIOError(kErrFileNotFound);
-  SetIOError(0);  // leaves the code as it is
+  SetIOFailure(kErrFileNotFound, {}, TIOOperation::None);
+  SetIOFailure(0, {}, TIOOperation::None);  // leaves the code as it is
   EXPECT_EQ(IOResult(), kErrFileNotFound);
   EXPECT_EQ(IOResult(), 0);
 }

@@ -1,7 +1,7 @@
 // The key wait and the signals: a signal that lands between the check of
 // the handlers' flags and the wait ends the wait at once; input, the end of
 // the input and a hang-up are told apart. Each case runs in a child process
-// of its own, since it installs the program's signal handlers.
+// of its own, since it installs the dialogue's signal handlers.
 #include "platform/terminal/terminal_signals.h"
 
 #include <fcntl.h>
@@ -15,9 +15,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/console/console.h"
 #include "platform/files/text_file.h"
-#include "platform/process/termination.h"
+#include "platform/process/signals.h"
+#include "platform/run/run.h"
 #include "platform/terminal/terminal_restore.h"
 #include "support/space_past_end.h"
 
@@ -47,7 +47,7 @@ bool Recorded(int sig) {
 [[noreturn]] void WaitWithASignalInTheWindow(int sig) {
   int fds[2];
   if (pipe(fds) != 0) _exit(10);
-  InstallSignalHandlers();
+  CatchRunSignals({TSignalEnding::Dialogue, -1, StopInHandler});
   TSignalsHeld held;
   if (Recorded(sig)) _exit(11);
   gRaised = sig;
@@ -94,46 +94,53 @@ TEST(TerminalSignalsDeathTest, InputEndAndHangUp) {
 }
 
 // The child: a terminal that is a pipe with no reader left, and a write to
-// it, or to another such pipe.
+// it, or to another such pipe; then the run's next check.
 [[noreturn]] void WriteToABrokenPipe(bool theTerminal) {
   int terminal[2], other[2];
   if (pipe(terminal) != 0 || pipe(other) != 0) _exit(10);
   close(other[0]);
   if (theTerminal) close(terminal[0]);
+  BeginRun({});
   KeepFoundTerminal(terminal[1], termios{});
-  InstallSignalHandlers();
+  CatchRunSignals({TSignalEnding::Dialogue, terminal[1], StopInHandler});
   ssize_t written = write(theTerminal ? terminal[1] : other[1], "x", 1);
   (void)written;
+  CheckTermination();
   _exit(11);
 }
 
-// SIGPIPE from a write to the terminal: the terminal is gone. From a write
-// elsewhere: the process ends by SIGPIPE.
+// SIGPIPE from a write to the terminal: the terminal is gone, and the run
+// ends at its next check. From a write elsewhere: the process ends by
+// SIGPIPE.
 TEST(TerminalSignalsDeathTest, BrokenPipe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WriteToABrokenPipe(true), testing::ExitedWithCode(kExitTerminalGone), "");
   EXPECT_EXIT(WriteToABrokenPipe(false), testing::KilledBySignal(SIGPIPE), "");
 }
 
-// The child: in folder, a text file written in large blocks with its space
-// reserved ahead, cut short by a signal: a fatal one, or SIGPIPE from a
-// write to the terminal (a pipe whose reader is gone).
+// The child: in folder, a data file of the run written in large blocks with
+// its space reserved ahead, cut short by a signal: a fatal one, or SIGPIPE
+// from a write to the terminal (a pipe whose reader is gone), which the run
+// acts on at its next check.
 [[noreturn]] void EndWritingBySignal(const std::string& folder, const std::string& bytes,
                                      bool terminalGone) {
   if (chdir(folder.c_str()) != 0) _exit(10);
   int terminal[2];
   if (pipe(terminal) != 0) _exit(11);
   if (terminalGone) close(terminal[0]);
+  BeginRun({});
   KeepFoundTerminal(terminal[1], termios{});
-  InstallSignalHandlers();
-  TTextFile f;
+  CatchRunSignals({TSignalEnding::Dialogue, terminal[1], StopInHandler});
+  TTextFile& f = Run.BaseFile;
   Assign(f, "cut.dat");
   CreateNew(f);
+  GiveBackAtStop(f);
   for (size_t at = 0; at < bytes.size(); at = bytes.find('\n', at) + 1)
     WriteLine(f, bytes.substr(at, bytes.find('\r', at) - at));
   if (terminalGone) {
     ssize_t written = write(terminal[1], "x", 1);
     (void)written;
+    CheckTermination();
   } else {
     raise(SIGUSR1);
   }

@@ -1,4 +1,4 @@
-#include "platform/process/process_start.h"
+#include "platform/run/process_start.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,8 @@
 #include <new>
 
 #include "platform/process/io_result.h"
-#include "platform/process/program_exit.h"
+#include "platform/process/report_output.h"
+#include "platform/run/stop.h"
 
 namespace {
 

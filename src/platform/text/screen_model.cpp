@@ -1,4 +1,4 @@
-#include "platform/console/screen_model.h"
+#include "platform/text/screen_model.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,0 @@
-#include "phases/work_watch.h"
-
-TWorkWatch WorkWatch;
