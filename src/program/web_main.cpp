@@ -18,9 +18,10 @@
 int main() {
   PrepareProcess();
   TRunStart start = DialogueStart();
-  // The page paints and takes keys also while a phase works without writing
-  // to the screen (the key check's count, the merge's copy).
-  start.Watch.Advanced = [](void*, int64_t) { KeepPageAlive(); };
+  // The listing, and the page's repaint after each unit of work: the page
+  // paints and takes keys also while a phase writes nothing to the screen
+  // (the key check's count, the merge's copy).
+  start.Watch.Advanced = RepaintPage;
   start.End = EndWebRun;
   BeginRun(start);
   StartWebRun();
@@ -52,7 +53,7 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
   TCommandLine command = ParseCommandLine(args);
   if (command.Command != TCommand::Scripted) {
     TellUser(stderr, "%s", command.Error.c_str());
-    Stop(TStopKind::Refusal, kExitUsage);
+    Stop(TStopKind::UsageError, kExitUsage);
   }
   TScriptedStreams streams;
   streams.Out = OpenWebReport();

@@ -248,13 +248,17 @@ void OfferWrittenFiles() {
     PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
 }
 
-// How the run ended, as the page names it: from the stop's kind.
+// How the run ended, as the page names it: from the stop's kind. A page has
+// no signals and no terminal to fail to start on: those ends cannot come
+// here, and would be named as errors.
 const char* EndName(TStopKind kind) {
   switch (kind) {
     case TStopKind::Normal:
       return "done";
     case TStopKind::Refusal:
       return "refused";
+    case TStopKind::UsageError:
+      return "usage";
     case TStopKind::Break:
       return "break";
     case TStopKind::RunTimeError:
@@ -301,7 +305,7 @@ void EndWebRun(TStopKind kind, int code, std::string_view report) {
   for (;;) PageHalt();
 }
 
-void KeepPageAlive() {
+void RepaintPage(void*, int64_t) {
   if (!gPage.YieldClock.Due()) return;
   if (gPage.ConsoleStarted) Draw(Run.Screen, true);
   Yield();

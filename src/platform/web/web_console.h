@@ -12,6 +12,7 @@
 // decided here (web_keys.h).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,10 +38,11 @@ void EndWebRun(TStopKind kind, int code, std::string_view report);
 // number is asked, so that a phone's keyboard shows digits.
 void StartWebConsole(std::vector<std::string> countPrompts = {});
 
-// Lets the browser paint (the screen, when the console runs) and deliver
-// events when it has not for a redraw's while: for work that writes nothing
-// to the screen. Cheap to call after every unit of work.
-void KeepPageAlive();
+// The page's repaint as the watch's Advanced event (TWorkWatch): lets the
+// browser paint the screen and deliver events when it has not for a
+// redraw's while, also while a phase works without writing to the screen.
+// Cheap after every unit of work.
+void RepaintPage(void* context, int64_t done);
 
 // Shows a progress line ("STEP: ..."), and lets the browser paint it when it
 // begins a step or the browser has not painted for a redraw's while.
