@@ -401,14 +401,23 @@ form.addEventListener("submit", (event) => {
   module.then((instance) => {
     const clock = form.querySelector('[name="start"]:checked').value === "clock";
     const on = (name) => (field(name).checked ? 1 : 0);
-    instance.ccall("RunForm", null,
-      ["string", "string", "string", "string", "number", "string", "number", "string",
-        "string", "number", "string", "number"],
-      [field("base").value, field("elements").value, field("queries").value,
-        field("query-count").value, on("merged-on"), field("merged").value,
-        on("answers-on"), field("answers").value, field("seed").value, clock ? 1 : 0,
-        field("encoding").value, on("quiet")],
-      { async: true });
+    // The run's end leaves the module by the exception "unwind", after it
+    // has told the page how it ended: at once, or after a wait.
+    const ended = (error) => {
+      if (error !== "unwind") failed(scripted.status, String(error));
+    };
+    try {
+      Promise.resolve(instance.ccall("RunForm", null,
+        ["string", "string", "string", "string", "number", "string", "number", "string",
+          "string", "number", "string", "number"],
+        [field("base").value, field("elements").value, field("queries").value,
+          field("query-count").value, on("merged-on"), field("merged").value,
+          on("answers-on"), field("answers").value, field("seed").value, clock ? 1 : 0,
+          field("encoding").value, on("quiet")],
+        { async: true })).catch(ended);
+    } catch (error) {
+      ended(error);
+    }
   }, (error) => failed(scripted.status, String(error)));
 });
 

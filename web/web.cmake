@@ -11,9 +11,18 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(tablagen src/program/web_main.cpp ${WEB_SOURCES})
 target_link_libraries(tablagen PRIVATE tablagen_core)
 set_target_properties(tablagen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+set_property(TARGET tablagen APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify_never_waits.txt)
 target_link_options(tablagen PRIVATE
-  # Key reads block: the stack is put aside while the page waits for a key.
-  -sASYNCIFY
+  # Key reads block: the stack is put aside while the page waits for a key
+  # (or yields to the browser): PageWait is the one import that may suspend,
+  # and the functions that may be on the stack then are instrumented.
+  # Asyncify finds them itself, taking every call through a pointer for one
+  # that may wait; asyncify_never_waits.txt names the functions that call
+  # through a pointer and still never reach PageWait (the stop, whose end
+  # leaves the stack by an exception; the C library's printf, streams,
+  # allocation and signals), so that their callers are not instrumented.
+  -sASYNCIFY -sASYNCIFY_IMPORTS=PageWait
+  -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_never_waits.txt
   # The files live in the page's memory (JavaScript's, not the module's);
   # the module's own memory grows as the key check's table does.
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB

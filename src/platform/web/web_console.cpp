@@ -21,6 +21,7 @@
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ constexpr int kCallsPerClockRead = 64;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
 constexpr const char* kRunFolder = "/home/web_user";
+enum : int { kWaitKey = 0, kWaitTurn = 1, kWaitTime = 2 };  // what PageWait waits for
 
 // ---- What crosses to the page ----
 // JavaScript, which clang-format would take for C++.
@@ -76,11 +78,26 @@ EM_JS(void, PageProgress, (const char* line), {
 EM_JS(void, PageEnded, (int code, const char* kind, const char* said), {
   Module.page.ended(code, UTF8ToString(kind), UTF8ToString(said));
 });
-EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
-EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
-EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
-// Nothing more runs: the run has ended, and a new run is a new module.
-EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
+// The program's one wait (the only import Asyncify may suspend in, so the
+// only one that needs the functions on the stack instrumented): the module's
+// stack is put aside until the page has passed a key (kWaitKey), the browser
+// has had a turn (kWaitTurn) or ms have passed (kWaitTime). A run that ends
+// after it goes on leaves the module's stack by the "unwind" exception (the
+// run's end, EndWebRun), which ends here as the run does.
+EM_JS(void, PageWait, (int what, int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var waited = what == 0 ? Module.page.nextKey()
+               : what == 1 ? Module.page.yield()
+               : new Promise(function(done) { setTimeout(done, ms); });
+    waited.then(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (e !== "unwind") throw e;
+      }
+    });
+  });
+});
 
 // The files of the page's memory hold at most page.fileBytesLimit bytes in
 // all, as the page says at each growth (the page's disk, whose room changes
@@ -193,7 +210,7 @@ void Draw(const TScreen& s, bool showCursor) {
 // The browser paints what was handed over and delivers the keys typed
 // meanwhile.
 void Yield() {
-  PageYield();
+  PageWait(kWaitTurn, 0);
   gPage.YieldClock.Had();
 }
 
@@ -211,7 +228,7 @@ struct TWebConsole : TConsoleBackend {
       Draw(screen, true);
       bool numeric = CursorAfterPrompt(screen, gPage.CountPrompts);
       PageKeyWait(numeric, KeyWaitAnnouncement(screen, gPage.Seen).c_str());
-      PageNextKey();
+      PageWait(kWaitKey, 0);
       PageWorking();
       gPage.YieldClock.Had();
     }
@@ -232,7 +249,7 @@ struct TWebConsole : TConsoleBackend {
   void Pause(int tenths) override {
     double end = emscripten_get_now() + tenths * 100.0;
     for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
-      PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
+      PageWait(kWaitTime, left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
     gPage.YieldClock.Had();
   }
 
@@ -302,7 +319,10 @@ void EndWebRun(TStopKind kind, int code, std::string_view report) {
   std::fflush(stderr);
   OfferWrittenFiles();
   PageEnded(code, EndName(kind), said.c_str());
-  for (;;) PageHalt();
+  // Nothing more runs: the module's stack is left at once, from wherever the
+  // stop came (no function needs to be ready to be put aside for it), and a
+  // new run is a new module.
+  emscripten_unwind_to_js_event_loop();
 }
 
 void RepaintPage(void*, int64_t) {
