@@ -6,13 +6,18 @@
 # The text files' line scans use SSE2, which WebAssembly's SIMD gives every
 # browser of the last years (Chromium 91, Firefox 89, Safari 16.4).
 target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
+# Optimised across files at the link (about a tenth off a page run: the
+# text files' and the screen's small procedures inlined into the phases).
+target_compile_options(tablagen_core PRIVATE -flto)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(tablagen src/program/web_main.cpp ${WEB_SOURCES})
 target_link_libraries(tablagen PRIVATE tablagen_core)
+target_compile_options(tablagen PRIVATE -flto)
 set_target_properties(tablagen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 set_property(TARGET tablagen APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify_never_waits.txt)
 target_link_options(tablagen PRIVATE
+  -flto
   # Key reads block: the stack is put aside while the page waits for a key
   # (or yields to the browser): PageWait is the one import that may suspend,
   # and the functions that may be on the stack then are instrumented.
