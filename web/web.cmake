@@ -6,8 +6,8 @@
 # The text files' line scans use SSE2, which WebAssembly's SIMD gives every
 # browser of the last years (Chromium 91, Firefox 89, Safari 16.4).
 target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
-# Optimised across files at the link (about a tenth off a page run: the
-# text files' and the screen's small procedures inlined into the phases).
+# Optimised across files at the link: about a tenth off a page run
+# (docs/speed.md).
 target_compile_options(tablagen_core PRIVATE -flto)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
