@@ -6,6 +6,9 @@
 # The text files' line scans use SSE2, which WebAssembly's SIMD gives every
 # browser of the last years (Chromium 91, Firefox 89, Safari 16.4).
 target_compile_options(tablagen_core PRIVATE -msimd128 -msse2)
+# Copies as WebAssembly's own memory.copy (bulk memory, in every browser that
+# has SIMD): the C library's memcpy is a loop of loads and stores without it.
+target_compile_options(tablagen_core PRIVATE -mbulk-memory)
 # Optimised across files at the link: about a tenth off a page run
 # (docs/speed.md).
 target_compile_options(tablagen_core PRIVATE -flto)
@@ -13,11 +16,11 @@ target_compile_options(tablagen_core PRIVATE -flto)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(tablagen src/program/web_main.cpp ${WEB_SOURCES})
 target_link_libraries(tablagen PRIVATE tablagen_core)
-target_compile_options(tablagen PRIVATE -flto)
+target_compile_options(tablagen PRIVATE -flto -mbulk-memory)
 set_target_properties(tablagen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 set_property(TARGET tablagen APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify_never_waits.txt)
 target_link_options(tablagen PRIVATE
-  -flto
+  -flto -mbulk-memory
   # Key reads block: the stack is put aside while the page waits for a key
   # (or yields to the browser): PageWait is the one import that may suspend,
   # and the functions that may be on the stack then are instrumented.
