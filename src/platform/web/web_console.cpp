@@ -177,6 +177,7 @@ struct TPage {
   char KeyText[2 * kWebKeyTextSize];  // the key event's texts, written by the page
   TScreenSeen Seen;                   // the screen at the last key wait
   std::vector<std::string> CountPrompts;
+  std::string ProgressStep;  // the last progress line's step: its text before the colon
   TYieldClock YieldClock;
 };
 TPage gPage;
@@ -332,12 +333,11 @@ void RepaintPage(void*, int64_t) {
 }
 
 void ShowWebProgress(const char* line) {
-  static std::string step;  // the line's step: its text before the colon
   std::string_view text = line;
   std::string_view now = text.substr(0, text.find(':'));
   PageProgress(line);
-  if (now != step || gPage.YieldClock.DueNow()) Yield();
-  step = now;
+  if (now != gPage.ProgressStep || gPage.YieldClock.DueNow()) Yield();
+  gPage.ProgressStep = now;
 }
 
 FILE* OpenWebReport() {
