@@ -13,12 +13,16 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
 .PHONY: run build test unit-e2e syscalls sanitize fuzz bench screens web web-test web-bench \
-	web-screens web-packages windows windows-test windows-bench format install deb clean packages
+	web-screens web-packages samples windows windows-test windows-bench format install uninstall \
+	deb clean packages
 
+# The program runs in run/, a folder of its own for the files it writes:
+# git ignores it and `make clean` leaves it alone, as it holds the user's files.
 run: build
+	@mkdir -p run
 	@# A break ends the program with 255 and make gets the same Ctrl-C: the
 	@# shell outlives make's interrupt, so make has no failed command to report.
-	@trap : INT; ./build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
+	@trap : INT; cd run && ../build/tablagen || { code=$$?; [ $$code -eq 255 ] || exit $$code; }
 
 # The package step, once per command whatever -j says: every target that
 # needs packages waits for this one, which serves all the goals together.
@@ -27,7 +31,7 @@ packages:
 
 build: packages
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(cmake_build) build -j $(jobs) --target tablagen package-files
+	@$(cmake_build) build -j $(jobs) --target tablagen package-files samples
 
 # Everything CI runs, fastest feedback first: the unit and end-to-end tests,
 # the sanitizer build of them, a short run of every fuzzer over its kept
@@ -68,8 +72,8 @@ bench: packages
 	@$(cmake_build) build-bench -j $(jobs)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 
-# The program as a web page: build-web/index.html beside tablagen.js and
-# tablagen.wasm, for any static server (python3 -m http.server in build-web).
+# The program as a web page: build-web/site/, the whole site for any static
+# server (python3 -m http.server in build-web/site).
 # emcc runs its optimiser on the node found on PATH, which may not be Debian's
 # and then needs to be told where Debian's JavaScript modules are.
 emscripten_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
@@ -78,7 +82,7 @@ web: packages
 	  -DCMAKE_TOOLCHAIN_FILE="$$($(emscripten_env) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
 	  >/dev/null
 	@$(emscripten_env) $(cmake_build) build-web -j $(jobs)
-	@echo "build-web/index.html"
+	@echo "build-web/site/index.html"
 
 # The page in a headless Chromium: whole runs typed with real key events and
 # the form, against the native program's files.
@@ -105,6 +109,10 @@ screens: packages
 	@$(cmake_build) build-test -j $(jobs) --target screen_pictures
 	@build-test/screen_pictures docs/screens
 
+# The samples of one small run in docs/samples/, as the build wrote them.
+samples: build
+	@rm -rf docs/samples && cp -R build/samples docs/samples
+
 # The Windows console edition, cross-built with mingw-w64: a static
 # build-windows/tablagen.exe and the zip for Windows users beside it.
 windows: packages
@@ -130,8 +138,13 @@ windows-bench: build windows
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Installs under PREFIX and leaves there the list of what it put there, which
+# `make uninstall` (for the same PREFIX) removes, with no build folder needed.
 install: build
-	@cmake --install build --prefix "$(PREFIX)"
+	@sh scripts/install.sh install build "$(PREFIX)"
+
+uninstall:
+	@sh scripts/install.sh uninstall "$(PREFIX)"
 
 deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb

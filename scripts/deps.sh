@@ -11,16 +11,18 @@ set -eu
 
 BUILD="make cmake g++ pkg-config libncurses-dev"
 # e2fsprogs: mkfs.ext4, for the full-disk test on an ext4 image.
+# btrfs-progs: mkfs.btrfs, for the full-disk test on a btrfs image.
 # libbenchmark-dev: the benchmarks are built (not run) with the tests, so a
 # change that breaks one shows at once.
-TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs libbenchmark-dev"
+TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs btrfs-progs libbenchmark-dev"
 FUZZ="clang libclang-rt-14-dev"
 # The web page's compiler (it brings Node.js too, which runs its optimiser).
 WEB="make cmake emscripten"
-# The browser step: headless Chromium, a static server, and npm for the
-# test's pinned puppeteer-core. npm only where there is none: a Node.js from
-# outside Debian brings its own, which Debian's npm would conflict with.
-WEBTEST="chromium python3$(command -v npm >/dev/null 2>&1 || echo ' npm')"
+# The browser step: headless Chromium, and npm for the test's pinned
+# puppeteer-core (the test serves the page itself, with Node.js). npm only
+# where there is none: a Node.js from outside Debian brings its own, which
+# Debian's npm would conflict with.
+WEBTEST="chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')"
 # The Windows edition's cross compiler, and groff for its manual as text.
 WINDOWS="make cmake g++-mingw-w64-x86-64 groff-base"
 # Its tests: Wine runs it, tmux holds its dialogues beside the Linux edition's.

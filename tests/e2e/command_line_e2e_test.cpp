@@ -41,6 +41,58 @@ TEST(CommandLineE2e, HelpAndVersion) {
   EXPECT_EQ(version.Stderr, "");
 }
 
+// The manual page's examples that show their exit status ("; echo $?") are
+// what the program does: each command run by the shell, in a fresh folder
+// with the program on PATH, writes exactly the lines shown under it (its
+// standard error included).
+TEST(CommandLineE2e, ManualPageExitStatusExamples) {
+  std::ifstream in(fs::path(TABLAGEN_SOURCE_DIR) / "docs" / "tablagen.1");
+  ASSERT_TRUE(in);
+  auto plain = [](std::string line) {  // the escapes an example uses
+    for (auto [escape, text] : {std::pair{"\\-", "-"}, {"\\e", "\\"}})
+      for (size_t at = 0; (at = line.find(escape, at)) != std::string::npos; at += 1)
+        line.replace(at, 2, text);
+    return line;
+  };
+  std::vector<std::pair<std::string, std::string>> examples;  // command, its output
+  bool inExample = false, collecting = false;  // collecting: the output of an example
+  for (std::string line; std::getline(in, line);) {
+    if (line == ".EX" || line == ".EE") {
+      inExample = line == ".EX";
+      collecting = false;
+      continue;
+    }
+    if (!inExample) continue;
+    line = plain(line);
+    const std::string kShown = "; echo $?";
+    if (line.rfind("$ ", 0) == 0) {
+      collecting = line.size() > kShown.size() &&
+                   line.compare(line.size() - kShown.size(), kShown.size(), kShown) == 0;
+      if (collecting) examples.push_back({line.substr(2), ""});
+    } else if (collecting) {
+      examples.back().second += line + "\n";
+    }
+  }
+  ASSERT_GE(examples.size(), 3u);
+  char tmpl[] = "/tmp/tablagen-manual-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  for (const auto& [command, output] : examples) {
+    SCOPED_TRACE(command);
+    std::string script = "cd '" + std::string(tmpl) + "' && PATH='" +
+                         fs::path(TABLAGEN_BINARY).parent_path().string() + "':$PATH; (" + command +
+                         ") 2>&1";
+    FILE* shell = popen(script.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string got;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) got.append(buffer, n);
+    pclose(shell);
+    EXPECT_EQ(got, output);
+  }
+  EXPECT_TRUE(fs::is_empty(tmpl));
+  fs::remove_all(tmpl);
+}
+
 // A message, the hint, exit code 2; nothing on standard output, no file.
 TEST(CommandLineE2e, UsageErrorsCreateNothing) {
   const TArgs kCases[] = {

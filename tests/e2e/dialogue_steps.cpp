@@ -127,12 +127,16 @@ int CountOnScreen(const TPtyRun& run, std::string_view text) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers) {
+::testing::AssertionResult ToMergeQuestion(TPtyRun& run, const TRunAnswers& answers) {
   if (auto r = PassIntroduction(run); !r) return r;
   if (auto r = AnswerBaseParameters(run, answers); !r) return r;
   if (auto r = PassBaseDataWait(run); !r) return r;
   if (auto r = PassAnswerWait(run); !r) return r;
   if (auto r = AnswerQueryParameters(run, answers); !r) return r;
-  if (auto r = PassQueryWait(run); !r) return r;
+  return PassQueryWait(run);
+}
+
+::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers) {
+  if (auto r = ToMergeQuestion(run, answers); !r) return r;
   return AnswerMergeQuestion(run, answers);
 }

@@ -44,6 +44,8 @@ struct TRunAnswers {
 // "i" and the merged file's name, or "n". The run then ends.
 ::testing::AssertionResult AnswerMergeQuestion(TPtyRun& run, const TRunAnswers& answers);
 
+// Every step above in order up to the merge question, which is shown.
+::testing::AssertionResult ToMergeQuestion(TPtyRun& run, const TRunAnswers& answers = {});
 // Every step above in order, up to the end of the run.
 ::testing::AssertionResult RunWholeDialogue(TPtyRun& run, const TRunAnswers& answers = {});
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,21 @@ void ExpectIntroduction(const TPtyRun& run) {
   for (int row = kIntroRows; row < 25; ++row) EXPECT_EQ(run.Row(row), "") << "row " << row;
 }
 
-// The introduction in black on light grey, on every cell of the screen, on a
-// 16-colour and on an 8-colour terminal type.
-TEST(Screen, IntroductionTextAndColours) {
+// A run on a 16-colour and on an 8-colour terminal type, each checked.
+void OnEachColourTerminal(const std::function<void(TPtyRun&)>& check) {
   for (const char* term : {"xterm-256color", "xterm"}) {
     SCOPED_TRACE(term);
     TPtyOptions options;
     options.Term = term;
     TPtyRun run(options);
+    check(run);
+  }
+}
+
+// The introduction in black on light grey, on every cell of the screen, on a
+// 16-colour and on an 8-colour terminal type.
+TEST(Screen, IntroductionTextAndColours) {
+  OnEachColourTerminal([](TPtyRun& run) {
     ASSERT_TRUE(run.WaitForText(kIntroLastLine)) << run.ScreenText();
     ExpectEventually(run, [&] {
       ExpectIntroduction(run);
@@ -51,7 +59,7 @@ TEST(Screen, IntroductionTextAndColours) {
       EXPECT_EQ(run.Cursor().row, kIntroRows);
       EXPECT_EQ(run.Cursor().col, 0);
     });
-  }
+  });
 }
 
 // A terminal type without colours: light backgrounds in reverse video, bright
@@ -93,12 +101,7 @@ TEST(Screen, LastScreenStaysAfterTheRun) {
   TPtyRun run;
   TRunAnswers answers;
   answers.Queries = 36;  // two to a row: the merge question lands on row 23
-  ASSERT_TRUE(PassIntroduction(run));
-  ASSERT_TRUE(AnswerBaseParameters(run, answers));
-  ASSERT_TRUE(PassBaseDataWait(run));
-  ASSERT_TRUE(PassAnswerWait(run));
-  ASSERT_TRUE(AnswerQueryParameters(run, answers));
-  ASSERT_TRUE(PassQueryWait(run));
+  ASSERT_TRUE(ToMergeQuestion(run, answers));
   // The question shown whole, the cursor after it: the last screen is done.
   ASSERT_TRUE(run.WaitUntil([&] {
     VTermPos at = run.Cursor();
@@ -185,6 +188,43 @@ TEST(Screen, DialogueColours) {
       }
     });
   }
+}
+
+// Black on black, on 16- and 8-colour terminal types: a merged file name
+// refused on the start-up colours leaves the text black, so the prompt asked
+// again and the name typed at it are black on black, as on a PC; they are
+// there, not blanks.
+TEST(Screen, BlackOnBlackIsDrawnInItsColours) {
+  OnEachColourTerminal([](TPtyRun& run) {
+    TRunAnswers answers;
+    ASSERT_TRUE(ToMergeQuestion(run, answers));
+    run.Type("i");
+    ASSERT_TRUE(run.WaitForText(kFileNamePrompt)) << run.ScreenText();
+    run.Type(answers.BaseName + "\r");
+    ASSERT_TRUE(run.WaitForText(kFileExists)) << run.ScreenText();
+    run.Type("ab");
+    ExpectEventually(run, [&] {
+      int refused = 0;
+      while (refused < 23 && run.Row(refused) != kCannotOpen) ++refused;
+      ASSERT_LT(refused, 23) << run.ScreenText();
+      TCellView red = run.Cell(refused, 0);
+      EXPECT_EQ(red.Fg, 4);
+      EXPECT_EQ(red.Bg, 0);
+      EXPECT_TRUE(red.Blink);
+      const int row = refused + 2, typed = static_cast<int>(sizeof kFileNamePrompt) - 1;
+      const struct {
+        int Col;
+        const char* Text;
+      } kCells[] = {{0, "A"}, {1, "d"}, {typed, "a"}, {typed + 1, "b"}};
+      for (const auto& k : kCells) {
+        TCellView cell = run.Cell(row, k.Col);
+        EXPECT_EQ(cell.Text, k.Text) << "column " << k.Col;
+        EXPECT_EQ(cell.Fg, 0) << "column " << k.Col;
+        EXPECT_EQ(cell.Bg, 0) << "column " << k.Col;
+        EXPECT_FALSE(cell.Bold || cell.Blink) << "column " << k.Col;
+      }
+    });
+  });
 }
 
 // Under a locale that is not UTF-8, accented letters show as their base

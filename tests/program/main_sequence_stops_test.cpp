@@ -3,11 +3,14 @@
 // limit in each phase. Each stop is run twice, the text files written once a
 // block at a time and once in large blocks with their space reserved ahead:
 // the files, the exit code, the report and the screen must be the same, and
-// no file may keep space reserved past its end. The stops are drawn anew on
-// every run; TABLAGEN_STOPS_SEED=S repeats the draw of seed S.
+// no file may keep space reserved past its end. The full disks are tmpfs,
+// ext4 and btrfs. The stops are drawn anew on every run;
+// TABLAGEN_STOPS_SEED=S repeats the draw of seed S.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -169,7 +172,7 @@ void RunAll(const fs::path& root, const std::vector<TStop>& stops,
                 std::to_string(child.Signal) + "\n";
       fs::create_directory(folder);
       for (const fs::directory_entry& e : fs::directory_iterator(disk)) {
-        if (e.path().filename() == "lost+found") continue;
+        if (e.path().filename() == "lost+found" || e.path().filename() == kDiskFiller) continue;
         ending += "space past the end of " + e.path().filename().string() + ": " +
                   std::to_string(SpacePastEnd(e.path().string())) + "\n";
         fs::copy_file(e.path(), folder / e.path().filename());
@@ -191,6 +194,7 @@ struct TRunSizes {
 
 class MainSequenceStopsTest : public ConsoleTest {
  protected:
+  int ExpectBothWritersStopAlike(const std::vector<TStop>& stops);
   TRunSizes WholeRun(TFileEncoding encoding) {
     fs::path folder = Folder / (encoding == TFileEncoding::Utf8 ? "whole-utf8" : "whole");
     fs::create_directory(folder);
@@ -224,13 +228,14 @@ long long DrawInPhase(std::mt19937& random,
                            random() % static_cast<unsigned long long>(range.second - range.first));
 }
 
-std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2]) {
+// kTrialsOfEachKind stops of each kind given.
+std::vector<TStop> DrawStops(std::mt19937& random, const TRunSizes (&sizes)[2],
+                             const std::vector<TStopCause>& kinds) {
   std::vector<TStop> stops;
   const long long keys = static_cast<long long>(Answers().size());
-  for (int kind = 0; kind < 4; ++kind) {
+  for (TStopCause kind : kinds) {
     for (int i = 0; i < kTrialsOfEachKind; ++i) {
-      TStop stop{static_cast<TStopCause>(kind), 0,
-                 random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
+      TStop stop{kind, 0, random() % 2 ? TFileEncoding::Utf8 : TFileEncoding::Cp852};
       const TRunSizes& s = sizes[stop.Encoding == TFileEncoding::Utf8];
       const long long scratch = kRecordBytes * kElements;
       switch (stop.Kind) {
@@ -268,27 +273,26 @@ std::string Describe(const TStop& stop) {
          (stop.Encoding == TFileEncoding::Utf8 ? ", UTF-8 files" : ", code page 852 files");
 }
 
-TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
-  unsigned seed = std::random_device{}();
+// The seed of this run's draw: TABLAGEN_STOPS_SEED, or a new one.
+unsigned StopsSeed() {
   if (const char* chosen = std::getenv("TABLAGEN_STOPS_SEED"))
-    seed = static_cast<unsigned>(std::strtoul(chosen, nullptr, 10));
-  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
-  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
-  std::mt19937 random(seed);
-  std::vector<TStop> stops = DrawStops(random, sizes);
+    return static_cast<unsigned>(std::strtoul(chosen, nullptr, 10));
+  return std::random_device{}();
+}
 
-  TChildEnd all = RunChild([&](int noteFd) {
-    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
-  });
-  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
-  if (!all.Note.empty()) std::printf("%s", all.Note.c_str());
-
+// Each stop, run with the two writers in turn, ended alike: the same exit
+// code (255 for a break, 101 for a write that came short), report and
+// screen, the same files with the same bytes, and no space reserved past the
+// end of any. Returns how many stops were run (a full disk where there are
+// none is not).
+int MainSequenceStopsTest::ExpectBothWritersStopAlike(const std::vector<TStop>& stops) {
+  const fs::path& root = Folder;
   int ran = 0;
   for (size_t t = 0; t < stops.size(); ++t) {
     SCOPED_TRACE(Describe(stops[t]));
-    std::string small = RunFolder(Folder, static_cast<int>(t), 0);
-    std::string large = RunFolder(Folder, static_cast<int>(t), 1);
-    if (!fs::exists(small + ".end")) continue;  // a full disk where there are none
+    std::string small = RunFolder(root, static_cast<int>(t), 0);
+    std::string large = RunFolder(root, static_cast<int>(t), 1);
+    if (!fs::exists(small + ".end")) continue;
     ++ran;
     std::string ending = ReadFile(small + ".end");
     EXPECT_EQ(ReadFile(large + ".end"), ending);
@@ -310,7 +314,44 @@ TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(large), {}),
               static_cast<std::ptrdiff_t>(names.size()));
   }
-  EXPECT_GE(ran, 3 * kTrialsOfEachKind);
+  return ran;
+}
+
+TEST_F(MainSequenceStopsTest, LargeBlocksStopAsBlockByBlockDoes) {
+  unsigned seed = StopsSeed();
+  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
+  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
+  std::mt19937 random(seed);
+  std::vector<TStop> stops = DrawStops(random, sizes,
+                                       {TStopCause::BreakAtWrite, TStopCause::BreakAtKey,
+                                        TStopCause::FullDisk, TStopCause::SizeLimit});
+
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Tmpfs, noteFd);
+  });
+  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
+  if (!all.Note.empty()) std::printf("%s", all.Note.c_str());
+  EXPECT_GE(ExpectBothWritersStopAlike(stops), 3 * kTrialsOfEachKind);
+}
+
+// On btrfs, large blocks with their space reserved ahead would meet a full
+// disk sooner than 128-byte writes (up to a large block and more, a phase
+// sooner at times, or in a run that 128-byte writes end), so there the files
+// are written a block at a time. Full disks in each phase, on a fresh btrfs
+// filled up to the stop's free space.
+TEST_F(MainSequenceStopsTest, OnFullBtrfsDisksLargeBlocksStopAsBlockByBlockDoes) {
+  unsigned seed = StopsSeed();
+  SCOPED_TRACE("TABLAGEN_STOPS_SEED=" + std::to_string(seed));
+  const TRunSizes sizes[2] = {WholeRun(TFileEncoding::Cp852), WholeRun(TFileEncoding::Utf8)};
+  std::mt19937 random(seed);
+  std::vector<TStop> stops = DrawStops(random, sizes, {TStopCause::FullDisk, TStopCause::FullDisk});
+  TChildEnd all = RunChild([&](int noteFd) {
+    RunAll(Folder, stops, {TWriteBlocks::Small, TWriteBlocks::LargeReserved}, TDisk::Btrfs, noteFd);
+  });
+  ASSERT_TRUE(all.Exited && all.Code == 0) << "the runs' process ended by signal " << all.Signal;
+  if (!all.Note.empty())
+    GTEST_SKIP() << "no btrfs image can be mounted here (mkfs.btrfs, loop devices)";
+  EXPECT_EQ(ExpectBothWritersStopAlike(stops), static_cast<int>(stops.size()));
 }
 
 // On ext4 a reservation that fails may keep part of the space it asked for,

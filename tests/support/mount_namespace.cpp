@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,30 @@ std::string EnterPrivateMountNamespace(bool* throughUserNamespace) {
   return {};
 }
 
+namespace {
+
+// Fills the disk mounted on folder until bytes are left free (as the file
+// system counts them once its data is on the disk).
+bool FillDiskUpTo(const std::string& folder, long long bytes) {
+  struct statvfs disk {};
+  if (statvfs(folder.c_str(), &disk) != 0) return false;
+  long long fill = static_cast<long long>(disk.f_bavail) * disk.f_frsize - bytes;
+  int fd =
+      open((folder + "/" + kDiskFiller).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> chunk(1 << 20, 'f');
+  while (fill > 0) {
+    ssize_t n = write(fd, chunk.data(), static_cast<size_t>(std::min<long long>(fill, 1 << 20)));
+    if (n <= 0) break;
+    fill -= n;
+  }
+  bool synced = fsync(fd) == 0 && syncfs(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+}  // namespace
+
 bool MountSmallDisk(TDisk disk, const std::string& folder, long long bytes) {
   if (disk == TDisk::Tmpfs)
     return mount("tablagen", folder.c_str(), "tmpfs", 0,
@@ -51,9 +78,15 @@ bool MountSmallDisk(TDisk disk, const std::string& folder, long long bytes) {
   std::string image = folder + ".img";
   if (truncate(image.c_str(), 0) != 0 && errno != ENOENT) return false;
   std::ofstream(image, std::ios::binary).close();
-  if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return false;
-  std::string mkfs = "PATH=$PATH:/usr/sbin:/sbin mkfs.ext4 -q -F -b 4096 -O ^has_journal " + image +
-                     " >/dev/null 2>&1";
+  const long long kBtrfsImage = 128ll << 20;
+  if (truncate(image.c_str(), static_cast<off_t>(disk == TDisk::Btrfs ? kBtrfsImage : bytes)) != 0)
+    return false;
+  std::string mkfs =
+      disk == TDisk::Btrfs ? "mkfs.btrfs -q -f " : "mkfs.ext4 -q -F -b 4096 -O ^has_journal ";
+  mkfs = "PATH=$PATH:/usr/sbin:/sbin " + mkfs + image + " >/dev/null 2>&1";
   std::string mountLoop = "mount -o loop " + image + " " + folder + " >/dev/null 2>&1";
-  return std::system(mkfs.c_str()) == 0 && std::system(mountLoop.c_str()) == 0;
+  if (std::system(mkfs.c_str()) != 0 || std::system(mountLoop.c_str()) != 0) return false;
+  if (disk != TDisk::Btrfs || FillDiskUpTo(folder, bytes)) return true;
+  umount(folder.c_str());
+  return false;
 }

@@ -12,8 +12,11 @@
 std::string EnterPrivateMountNamespace(bool* throughUserNamespace = nullptr);
 
 // The kinds of small disk a test mounts (in its private mount namespace).
-enum class TDisk { Tmpfs, Ext4 };
-// Mounts a fresh, empty disk of the given size on folder: a tmpfs, or an
-// ext4 image (folder + ".img", no journal, 4 KiB blocks) on a loop device;
-// false when none can be had here.
+enum class TDisk { Tmpfs, Ext4, Btrfs };
+// Mounts a fresh, empty disk of the given size on folder: a tmpfs, an ext4
+// image (folder + ".img", no journal, 4 KiB blocks) on a loop device, or
+// the smallest btrfs image btrfs makes, filled up to the size (the filler is
+// a file named kDiskFiller, not one of a run's); false when none can be had
+// here.
+inline constexpr char kDiskFiller[] = "filler";
 bool MountSmallDisk(TDisk disk, const std::string& folder, long long bytes);

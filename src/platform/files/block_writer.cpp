@@ -61,7 +61,8 @@ void StartBlocks(TBlockWriter& w, int fd, TWriteBlocks blocks) {
   w.HeldLen = 0;
   TFileOffset at = HostFileOffset(fd);
   w.Written = w.ReservedEnd = at > 0 ? at : 0;
-  w.Immediate = blocks == TWriteBlocks::Small;
+  w.Immediate = blocks == TWriteBlocks::Small ||
+                (blocks == TWriteBlocks::LargeReserved && !RoomAheadForeseesAFullDisk(fd));
   if (w.Immediate) return;
 #if defined(__EMSCRIPTEN__)
   blocks = TWriteBlocks::Large;  // the files live in memory: nothing to reserve

@@ -13,7 +13,9 @@
 //                  exactly what Small would have written; where a reservation
 //                  fails, or cannot be made, the file goes over to Small from
 //                  that block on, so a full disk or the size limit fails the
-//                  same block as with Small.
+//                  same block as with Small. On btrfs, where reserved space
+//                  does not foresee where a full disk stops Small, it is
+//                  Small.
 //   Large:         blocks held and written in large blocks, nothing reserved;
 //                  a full disk fails the large write that meets it.
 // Reserved space is given back (the file truncated to its own size) when the

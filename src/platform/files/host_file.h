@@ -60,6 +60,10 @@ TFileOffset HostFileSizeLimit();
 bool MakeRoomAhead(int fd, TFileOffset from, TFileOffset length);
 // Gives back space reserved past the file's size. Safe in a signal handler.
 void GiveBackRoomAhead(int fd);
+// Whether space made sure ahead on fd's file system meets a full disk where
+// writes of a block at a time meet it; where not, a file there is written a
+// block at a time.
+bool RoomAheadForeseesAFullDisk(int fd);
 
 // ---- Names ----
 // Deletes host, whatever it leads to; true when it is gone (or was not

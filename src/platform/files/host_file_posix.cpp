@@ -2,6 +2,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <limits>
@@ -164,6 +168,20 @@ void GiveBackRoomAhead(int fd) {
       r = ftruncate(fd, st.st_size);
     } while (r != 0 && RetryAfterSignal());
   }
+}
+
+// Not on btrfs, whose copy-on-write allocation counts the two apart: there
+// large blocks stop short of what 128-byte writes leave (by up to a large
+// block and more, or a phase sooner, already in the first file), and space
+// given back is not all there at once for the next write.
+bool RoomAheadForeseesAFullDisk(int fd) {
+#if defined(__EMSCRIPTEN__)
+  (void)fd;
+  return true;
+#else
+  struct statfs fs {};
+  return fstatfs(fd, &fs) != 0 || fs.f_type != BTRFS_SUPER_MAGIC;
+#endif
 }
 
 // ---- Names ----

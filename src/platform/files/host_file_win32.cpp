@@ -173,6 +173,12 @@ void GiveBackRoomAhead(int) {
   // MakeRoomAhead reserves nothing: there is nothing to give back.
 }
 
+bool RoomAheadForeseesAFullDisk(int) {
+  // The disk is asked for the room with a margin beside it, whatever its
+  // file system.
+  return true;
+}
+
 // ---- Names ----
 
 bool RemoveHostFile(const char* host) {

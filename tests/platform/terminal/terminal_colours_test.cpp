@@ -43,14 +43,18 @@ TEST(TerminalColours, AttributeCases) {
       {TColourMode::kSixteen, 0x1E, 31, 11, 4, false, false, false, false},
       {TColourMode::kSixteen, 0xF4, 117, 1, 7, false, true, false, false},
       {TColourMode::kSixteen, 0x00, 1, 0, 0, false, false, false, false},
-      // 8 colours: bright is bold, bright black on black is pair 0, text in
-      // its background's colour is hidden.
+      // 8 colours: bright is bold; black on black has a pair of its own, so
+      // dark grey on black is bold black; light grey on light grey is a blank
+      // on light grey.
       {TColourMode::kEight, 0x07, 7, 7, 0, false, false, false, false},
       {TColourMode::kEight, 0x1E, 14, 3, 4, true, false, false, false},
       {TColourMode::kEight, 0x70, 56, 0, 7, false, false, false, false},
-      {TColourMode::kEight, 0x08, 0, -1, -1, true, false, false, false},
-      {TColourMode::kEight, 0x00, 1, 4, 0, false, false, false, true},
-      {TColourMode::kEight, 0xC4, 37, 5, 1, false, true, false, true},
+      {TColourMode::kEight, 0x08, 63, 0, 0, true, false, false, false},
+      {TColourMode::kEight, 0x00, 63, 0, 0, false, false, false, false},
+      {TColourMode::kEight, 0x80, 63, 0, 0, false, true, false, false},
+      {TColourMode::kEight, 0xC4, 36, 1, 1, false, true, false, false},
+      {TColourMode::kEight, 0x77, 56, 0, 7, false, false, false, true},
+      {TColourMode::kEight, 0x7F, 56, 0, 7, true, false, false, true},
       // No colours: a light background is reverse video.
       {TColourMode::kMono, 0x70, 0, -1, -1, false, false, true, false},
       {TColourMode::kMono, 0x0F, 0, -1, -1, true, false, false, false},
@@ -91,21 +95,26 @@ TEST(TerminalColours, SixteenColoursGiveEveryCombination) {
   EXPECT_EQ(pairs.size(), 128u);
 }
 
-// With 8 colours every visible combination shows its background and its
-// foreground without the bright bit (which is bold).
-TEST(TerminalColours, EightColoursShowEveryVisibleCombination) {
+// With 8 colours every combination but light grey on light grey has a pair
+// of its own, black on black included, in its colours, the bright bit bold.
+TEST(TerminalColours, EightColoursGiveEveryCombinationButOneItsOwnPair) {
+  std::set<int> pairs;
   for (int attr = 0; attr < 128; ++attr) {
     int fg = attr & 15, bg = (attr >> 4) & 7;
     TCellColour cell = CellColour(TColourMode::kEight, static_cast<uint8_t>(attr));
-    EXPECT_EQ(cell.Hidden, fg == bg) << attr;
     EXPECT_EQ(cell.Bold, fg >= 8) << attr;
-    if (cell.Hidden || (bg == 0 && (fg & 7) == 0)) continue;  // pair 0: the default colours
+    EXPECT_FALSE(cell.Reverse) << attr;
     ASSERT_GE(cell.Pair, 1) << attr;
     ASSERT_LE(cell.Pair, PairCount(TColourMode::kEight)) << attr;
     TPairColours colours = PairColours(TColourMode::kEight, cell.Pair);
-    EXPECT_EQ(colours.Fg, Ansi(fg & 7)) << attr;
     EXPECT_EQ(colours.Bg, Ansi(bg)) << attr;
+    bool greyOnGrey = bg == 7 && (fg & 7) == 7;
+    EXPECT_EQ(cell.Hidden, greyOnGrey) << attr;
+    if (greyOnGrey) continue;
+    EXPECT_EQ(colours.Fg, Ansi(fg & 7)) << attr;
+    if (fg < 8) pairs.insert(cell.Pair);
   }
+  EXPECT_EQ(pairs.size(), 63u);
 }
 
 }  // namespace
