@@ -193,8 +193,9 @@ constexpr size_t kScanSlack = 16;
 // The n bytes just read from a foreign file, up to what a read can reach
 // (of a ForeignFile, the first Ctrl-Z: no read goes past it, so no later
 // block is read): a NUL byte makes it a file that is not text, and ends the
-// read there; in a ForeignFile the first line feed not after a carriage
-// return is noted. False for a file that is not text.
+// read there; in a ForeignFile the first TAB or backslash and the first line
+// feed not after a carriage return are noted. False for a file that is not
+// text.
 bool LookAtForeignBlock(TTextFile& f, const unsigned char* bytes, size_t n) {
   const unsigned char* end = bytes + n;
   if (f.ReadAs == TReadAs::ForeignFile)
@@ -206,7 +207,18 @@ bool LookAtForeignBlock(TTextFile& f, const unsigned char* bytes, size_t n) {
     FailOn(f.Name, kErrNotText, TIOOperation::Reading);
     return false;
   }
-  if (f.ReadAs != TReadAs::ForeignFile || f.Findings.LoneLineFeed != 0) return true;
+  if (f.ReadAs != TReadAs::ForeignFile) return true;
+  const size_t reach = static_cast<size_t>(end - bytes);
+  if (f.Findings.TabOrBackslash == 0) {
+    const void* tab = std::memchr(bytes, '\t', reach);
+    const void* backslash = std::memchr(bytes, '\\', reach);
+    const void* first =
+        tab == nullptr || (backslash != nullptr && backslash < tab) ? backslash : tab;
+    if (first != nullptr)
+      Note(f, f.Findings.TabOrBackslash, bytes,
+           static_cast<size_t>(static_cast<const unsigned char*>(first) - bytes));
+  }
+  if (f.Findings.LoneLineFeed != 0) return true;
   for (const unsigned char* at = bytes; (at = static_cast<const unsigned char*>(
                                              std::memchr(at, kLF, static_cast<size_t>(end - at))));
        ++at) {

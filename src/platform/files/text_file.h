@@ -51,6 +51,7 @@ struct TForeignFindings {
   int64_t NotUtf8 = 0;       // in a UTF-8 file, bytes that are not UTF-8: kept as they are
   int64_t LacksCp852 = 0;    // in a UTF-8 file, a character code page 852 lacks: kept as its bytes
   int64_t NotText = 0;       // a NUL byte, where the read ended
+  int64_t TabOrBackslash = 0;  // a TAB or a backslash (ForeignFile)
 };
 
 // The longest text a line read takes (a merge copies lines of up to this

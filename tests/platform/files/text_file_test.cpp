@@ -454,7 +454,7 @@ TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
   struct TCase {
     const char* What;
     std::string Bytes;
-    TForeignFindings Found;  // LoneLineFeed, NotUtf8, LacksCp852, NotText
+    TForeignFindings Found;  // LoneLineFeed, NotUtf8, LacksCp852, NotText, TabOrBackslash
     TFileEncoding Encoding = TFileEncoding::Cp852;
     TReadAs ReadAs = TReadAs::ForeignFile;
   };
@@ -471,6 +471,14 @@ TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
       {"CR last in a block, LF first in the next", Filler(1) + "\r\nz", {}},
       {"CR last in a block, LF later in the next", Filler(1) + "\rz\n", {3, 0, 0, 0}},
       {"a letter last in a block, LF first in the next", Filler(1) + "y\n", {2, 0, 0, 0}},
+      {"a TAB in the second line, a backslash in the third",
+       "a\r\nb\tc\r\n\\\r\n",
+       {0, 0, 0, 0, 2}},
+      {"a backslash in the second line, a TAB in the third",
+       "a\r\n\\\r\nb\tc\r\n",
+       {0, 0, 0, 0, 2}},
+      {"a TAB in the next block", Filler(0) + "a\r\n\t", {0, 0, 0, 0, 3}},
+      {"a TAB after the Ctrl-Z", "a\x1a\t", {}},
       {"a NUL byte in the second line", "ab\r\nc\0d\r\ne\r\n"s, {0, 0, 0, 2}},
       {"a NUL byte first", std::string(1, '\0'), {0, 0, 0, 1}},
       {"a NUL byte after the Ctrl-Z", "ab\r\n\x1a\0"s, {}},
@@ -480,8 +488,8 @@ TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
        {0, 0, 0, 3},
        TFileEncoding::Cp852,
        TReadAs::ForeignLfLines},
-      {"LF lines: a Ctrl-Z is a byte, a NUL after it is seen",
-       "a\x1a\nb\0"s,
+      {"LF lines: a Ctrl-Z is a byte, a NUL after it is seen, a TAB is not noted",
+       "a\x1a\tb\nb\0"s,
        {0, 0, 0, 2},
        TFileEncoding::Cp852,
        TReadAs::ForeignLfLines},
@@ -504,7 +512,7 @@ TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
        {0, 0, 2, 0},
        kUtf8},
       {"UTF-8: bytes after the Ctrl-Z", "a\x1a\xFF", {}, kUtf8},
-      {"an own file notes nothing", "a\nb\0\xFF\r\n"s, {}, kUtf8, TReadAs::OwnFile},
+      {"an own file notes nothing", "a\nb\0\xFF\t\r\n"s, {}, kUtf8, TReadAs::OwnFile},
   };
   TTextFile f;
   for (const TCase& c : kCases) {
@@ -531,6 +539,7 @@ TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
     EXPECT_EQ(f.Findings.NotUtf8, c.Found.NotUtf8);
     EXPECT_EQ(f.Findings.LacksCp852, c.Found.LacksCp852);
     EXPECT_EQ(f.Findings.NotText, c.Found.NotText);
+    EXPECT_EQ(f.Findings.TabOrBackslash, c.Found.TabOrBackslash);
   }
 }
 
