@@ -27,14 +27,21 @@ namespace {
 
 using TAnswersOfResult = TCapturedRun;
 
-// Writes bytes into the named pipe at path as a writer that comes later
-// would: it opens the pipe only once its reader has been waiting a while,
-// without waiting itself (a reader that did not wait is an error here, not
-// a writer that hangs); one byte a read sends each byte only once the pipe
-// is empty again. Returns what went wrong, or nothing.
-std::string FeedNamedPipe(const std::string& path, const std::string& bytes, bool oneByteARead) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+// Writes bytes into the named pipe at path. A writer that comes later opens
+// the pipe only once its reader has been waiting a while, without waiting
+// itself (a reader that did not wait is an error here, not a writer that
+// hangs); one that comes first waits in its open for the reader. One byte a
+// read sends each byte only once the pipe is empty again. Returns what went
+// wrong, or nothing.
+std::string FeedNamedPipe(const std::string& path, const std::string& bytes, bool comesFirst,
+                          bool oneByteARead) {
+  int fd = -1;
+  if (comesFirst) {
+    fd = open(path.c_str(), O_WRONLY);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  }
   if (fd < 0) return "no reader waits at the named pipe: " + std::string(std::strerror(errno));
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string trouble;
@@ -205,8 +212,8 @@ TEST_F(AnswersOfTest, Utf8FilesWithWhatTheCodePageLacks) {
 }
 
 // A named pipe: the run waits for its writer, as cat does, and answers from
-// what it sends, also when it sends one byte a read (a UTF-8 character then
-// comes in pieces).
+// what it sends; one byte a read (a UTF-8 character then comes in pieces)
+// gives the same answers.
 TEST_F(AnswersOfTest, NamedPipesAreReadAsTheirWritersSendThem) {
   const std::string base = "2\r\nKis Pál\r\nFô utca 1\r\n111\r\n▒▒ Ödön\r\nÚt 2\r\n222\r\n";
   const std::string queries = "3\r\n▒▒ Ödön\r\nKis Pál\r\nKis Pal\r\n";
@@ -214,16 +221,18 @@ TEST_F(AnswersOfTest, NamedPipesAreReadAsTheirWritersSendThem) {
       "3\n▒▒ Ödön\t1\tÚt 2\t222\nKis Pál\t1\tFô utca 1\t111\nKis Pal\t0\t\t\n";
   struct TCase {
     const char* What;
-    bool OneByteARead;
+    bool WriterFirst, OneByteARead;
   };
-  for (TCase c : {TCase{"a writer that comes a while after the open", false},
-                  TCase{"a writer that sends one byte a read", true}}) {
+  for (TCase c : {TCase{"a writer that comes a while after the open", false, false},
+                  TCase{"a writer there first that sends one byte a read", true, true}}) {
     SCOPED_TRACE(c.What);
     WriteFileBytes("kereso.txt", queries);
     fs::remove("alap.fifo");
     ASSERT_EQ(mkfifo("alap.fifo", 0600), 0);
     std::string writer;  // what went wrong on the writer's side
-    std::thread feeder([&] { writer = FeedNamedPipe("alap.fifo", base, c.OneByteARead); });
+    std::thread feeder(
+        [&] { writer = FeedNamedPipe("alap.fifo", base, c.WriterFirst, c.OneByteARead); });
+    if (c.WriterFirst) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     TAnswersOfResult run = Run("alap.fifo", "kereso.txt", TFileEncoding::Utf8);
     feeder.join();
     EXPECT_EQ(writer, "");
