@@ -71,8 +71,8 @@ bench: packages
 	@$(cmake_build) build-bench -j $(jobs)
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 
-# The program as a web page: build-web/index.html beside tablagen.js and
-# tablagen.wasm, for any static server (python3 -m http.server in build-web).
+# The program as a web page: build-web/site/, the whole site for any static
+# server (python3 -m http.server in build-web/site).
 # emcc runs its optimiser on the node found on PATH, which may not be Debian's
 # and then needs to be told where Debian's JavaScript modules are.
 emscripten_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
@@ -81,7 +81,7 @@ web: packages
 	  -DCMAKE_TOOLCHAIN_FILE="$$($(emscripten_env) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
 	  >/dev/null
 	@$(emscripten_env) $(cmake_build) build-web -j $(jobs)
-	@echo "build-web/index.html"
+	@echo "build-web/site/index.html"
 
 # The page in a headless Chromium: whole runs typed with real key events and
 # the form, against the native program's files.

@@ -4,9 +4,11 @@
 // scripted run. Every answer is typed ahead once the introduction shows, as
 // the tmux script does; each page run's files are checked against the
 // native program's. A page run is timed by the page's own clock, from its
-// first key (or the form's submission) to its exit code, so that the time of
-// driving the browser is not counted. Prints min / median / max seconds and
-// the ratios.
+// first key (or the form's submission) to its exit code, which the page
+// shows once it has kept the files (so their copy into the browser's storage
+// counts, as the user waits for it); the time of driving the browser is not
+// counted. The pages run in the browser's own profile, as a user's do.
+// Prints min / median / max seconds and the two ratios side by side.
 // Usage (after make web build): node bench/web_whole_run.mjs [runs] [N ...]
 //        (default 3 runs of N = 100,000 and 655,359; M = 1000)
 import { execFileSync } from "node:child_process";
@@ -21,6 +23,7 @@ import {
   startBrowser,
   waitForExit,
 } from "../tests/web/page_driver.mjs";
+import { withChromiumLine } from "../tests/web/chromium.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] || 3);
@@ -58,21 +61,25 @@ function sameFiles(page, native, list) {
   });
 }
 
+// The browser's own profile: its private file system on disk, as a user's
+// is (a fresh context keeps it in memory, and writes it far slower).
+const own = (session) => session.browser.defaultBrowserContext();
+
 // The dialogue in the page, every answer typed ahead.
 async function pageDialogue(session, n, native) {
-  const { page } = await openPage(session, { beforeLoad: pageClock });
+  const { page, close } = await openPage(session, { beforeLoad: pageClock, context: own(session) });
   await page.keyboard.press("Space");
   await page.keyboard.type(`alap\r${n}\rn  kereso\r${m}\r Iegyben\r`);
   await waitForExit(page);
   const time = await pageSeconds(page, "key", "exit-code");
   await sameFiles(page, native, "#files");
-  await page.close();
+  await close();
   return time;
 }
 
 // The form in the page, from the click to its exit code.
 async function pageForm(session, n, native) {
-  const { page } = await openPage(session, { beforeLoad: pageClock });
+  const { page, close } = await openPage(session, { beforeLoad: pageClock, context: own(session) });
   const set = (name, value) => page.$eval(`#form [name="${name}"]`, (e, v) => (e.value = v), value);
   await set("base", "alap");
   await set("elements", String(n));
@@ -83,7 +90,7 @@ async function pageForm(session, n, native) {
   await waitForExit(page, "#form-exit-code");
   const time = await pageSeconds(page, "submit", "form-exit-code");
   await sameFiles(page, native, "#form-files");
-  await page.close();
+  await close();
   return time;
 }
 
@@ -94,27 +101,28 @@ function nativeDialogue(n) {
   return Number(/^([\d.]+) s/m.exec(out)[1]);
 }
 
-const session = await startBrowser();
-try {
-  for (const n of counts) {
-    const args = ["--base", "alap", "--elements", String(n), "--queries", "kereso",
-      "--query-count", String(m), "--merged", "egyben"];
-    const native = nativeRun(args);
-    const rows = { typed: [], tmux: [], form: [], scripted: [] };
-    for (let run = 0; run < runs; ++run) {
-      rows.typed.push(await pageDialogue(session, n, native));
-      rows.tmux.push(nativeDialogue(n));
-      rows.form.push(await pageForm(session, n, native));
-      rows.scripted.push(nativeRun(args).seconds);
+await withChromiumLine(async () => {
+  const session = await startBrowser();
+  try {
+    for (const n of counts) {
+      const args = ["--base", "alap", "--elements", String(n), "--queries", "kereso",
+        "--query-count", String(m), "--merged", "egyben"];
+      const native = nativeRun(args);
+      const rows = { typed: [], tmux: [], form: [], scripted: [] };
+      for (let run = 0; run < runs; ++run) {
+        rows.typed.push(await pageDialogue(session, n, native));
+        rows.tmux.push(nativeDialogue(n));
+        rows.form.push(await pageForm(session, n, native));
+        rows.scripted.push(nativeRun(args).seconds);
+      }
+      const s = Object.fromEntries(Object.entries(rows).map(([k, v]) => [k, stats(v)]));
+      const ratio = (a, b) => (s[a].median / s[b].median).toFixed(2);
+      console.log(`N = ${n}, M = ${m}, ${runs} runs, seconds min / median / max; goal: ratio <= 1.5`);
+      console.log("            page                native              ratio");
+      console.log(`  dialogue  ${show(s.typed)}  ${show(s.tmux)} (tmux)  ${ratio("typed", "tmux")}`);
+      console.log(`  form      ${show(s.form)}  ${show(s.scripted)}         ${ratio("form", "scripted")}`);
     }
-    const s = Object.fromEntries(Object.entries(rows).map(([k, v]) => [k, stats(v)]));
-    const ratio = (a, b) => (s[a].median / s[b].median).toFixed(2);
-    console.log(`N = ${n}, M = ${m}, ${runs} runs, seconds min / median / max`);
-    console.log(`  dialogue: page ${show(s.typed)}, native in tmux ${show(s.tmux)}, ` +
-      `ratio ${ratio("typed", "tmux")} (goal <= 5)`);
-    console.log(`  scripted: page form ${show(s.form)}, native ${show(s.scripted)}, ` +
-      `ratio ${ratio("form", "scripted")} (goal <= 5)`);
+  } finally {
+    await session.close();
   }
-} finally {
-  await session.close();
-}
+});

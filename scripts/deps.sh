@@ -18,10 +18,11 @@ TESTS="libgtest-dev libvterm-dev locales groff-base e2fsprogs btrfs-progs libben
 FUZZ="clang libclang-rt-14-dev"
 # The web page's compiler (it brings Node.js too, which runs its optimiser).
 WEB="make cmake emscripten"
-# The browser step: headless Chromium, a static server, and npm for the
-# test's pinned puppeteer-core. npm only where there is none: a Node.js from
-# outside Debian brings its own, which Debian's npm would conflict with.
-WEBTEST="chromium python3$(command -v npm >/dev/null 2>&1 || echo ' npm')"
+# The browser step: headless Chromium, and npm for the test's pinned
+# puppeteer-core (the test serves the page itself, with Node.js). npm only
+# where there is none: a Node.js from outside Debian brings its own, which
+# Debian's npm would conflict with.
+WEBTEST="chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')"
 
 wanted=""
 [ $# -gt 0 ] || set -- run

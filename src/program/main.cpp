@@ -37,7 +37,7 @@ int Print(const std::string& text) {
       Stop(TStopKind::Normal, Print("tablagen " TABLAGEN_VERSION "\n"));
     case TCommand::UsageError:
       TellUser(stderr, "%s\n%s", command.Error.c_str(), kTryHelp);
-      Stop(TStopKind::Refusal, kExitUsage);
+      Stop(TStopKind::UsageError, kExitUsage);
     case TCommand::Scripted: {
       TScriptedStreams streams;
       streams.Progress = StandardErrorIsTerminal();
@@ -50,7 +50,7 @@ int Print(const std::string& text) {
     case TCommand::Dialogue:
       break;
   }
-  Stop(TStopKind::Refusal, kExitUsage);  // not reached: the dialogue has no arguments
+  Stop(TStopKind::UsageError, kExitUsage);  // not reached: the dialogue has no arguments
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/prompt_texts.h"
 #include "platform/run/process_start.h"
 #include "platform/run/run.h"
 #include "platform/web/web_console.h"
@@ -17,13 +18,14 @@
 int main() {
   PrepareProcess();
   TRunStart start = DialogueStart();
-  // The page paints and takes keys also while a phase works without writing
-  // to the screen (the key check's count, the merge's copy).
-  start.Watch.Advanced = [](void*, int64_t) { KeepPageAlive(); };
+  // The listing, and the page's repaint after each unit of work: the page
+  // paints and takes keys also while a phase writes nothing to the screen
+  // (the key check's count, the merge's copy).
+  start.Watch.Advanced = RepaintPage;
   start.End = EndWebRun;
   BeginRun(start);
   StartWebRun();
-  StartWebConsole();
+  StartWebConsole({std::string(kBaseCountPrompt.View()), std::string(kQueryCountPrompt.View())});
   RunMainSequence();
 }
 
@@ -51,7 +53,7 @@ extern "C" void RunForm(const char* base, const char* elements, const char* quer
   TCommandLine command = ParseCommandLine(args);
   if (command.Command != TCommand::Scripted) {
     TellUser(stderr, "%s", command.Error.c_str());
-    Stop(TStopKind::Refusal, kExitUsage);
+    Stop(TStopKind::UsageError, kExitUsage);
   }
   TScriptedStreams streams;
   streams.Out = OpenWebReport();

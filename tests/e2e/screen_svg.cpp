@@ -47,14 +47,6 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-// Code points in a cell's UTF-8 text (more than one with combining marks).
-int CodePointCount(std::string_view utf8) {
-  int n = 0;
-  for (char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 bool IsBlank(const TCellView& cell) {
   return cell.Text == " ";
 }
@@ -75,48 +67,42 @@ void AppendBackgrounds(std::string& svg, const std::vector<TCellView>& row, int 
 
 // ---- Characters ----
 
-// A run of cells drawn in one colour. Blanks inside it are kept, so that the
-// screen's text reads on; blanks at its ends are left out.
+// A run of cells that are not blank, in one colour: one text element at its
+// first cell's column, its width fixed to its cells' (textLength), so that it
+// stands on its cells in any font, monospace or not. Blanks are never text:
+// a viewer may collapse them.
 struct TTextRun {
   int Fg = -1;
   bool Blink = false;
-  std::string Xs;    // one x for every code point
+  size_t Col = 0;
+  size_t Cells = 0;
   std::string Text;  // escaped
 };
 
-void AddX(TTextRun& run, size_t col) {
-  if (!run.Xs.empty()) run.Xs += ' ';
-  run.Xs += std::to_string(col * kSvgCellWidth);
-}
-
 void AppendRun(std::string& svg, const TTextRun& run, int y) {
-  if (run.Text.empty()) return;
-  svg += "<text x=\"" + run.Xs + "\" y=\"" + std::to_string(y + kSvgBaseline) + "\" fill=\"" +
-         VgaColour(run.Fg) + "\"" + (run.Blink ? " class=\"blink\"" : "") + ">" + run.Text +
-         "</text>\n";
+  if (run.Cells == 0) return;
+  svg += "<text x=\"" + std::to_string(run.Col * kSvgCellWidth) + "\" y=\"" +
+         std::to_string(y + kSvgBaseline) + "\" textLength=\"" +
+         std::to_string(run.Cells * kSvgCellWidth) +
+         "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + VgaColour(run.Fg) + "\"" +
+         (run.Blink ? " class=\"blink\"" : "") + ">" + run.Text + "</text>\n";
 }
 
 void AppendCharacters(std::string& svg, const std::vector<TCellView>& row, int y) {
   TTextRun run;
-  std::vector<size_t> blanks;  // blank cells since the run's last character
   for (size_t col = 0; col < row.size(); ++col) {
     const TCellView& cell = row[col];
     if (IsBlank(cell)) {
-      if (!run.Text.empty()) blanks.push_back(col);
+      AppendRun(svg, run, y);
+      run = {};
       continue;
     }
     int fg = CellColours(cell).Fg;
-    if (run.Text.empty() || fg != run.Fg || cell.Blink != run.Blink) {
+    if (run.Cells == 0 || fg != run.Fg || cell.Blink != run.Blink) {
       AppendRun(svg, run, y);
-      run = TTextRun{fg, cell.Blink, "", ""};
-      blanks.clear();
+      run = TTextRun{fg, cell.Blink, col, 0, ""};
     }
-    for (size_t blank : blanks) {
-      AddX(run, blank);
-      run.Text += ' ';
-    }
-    blanks.clear();
-    for (int i = CodePointCount(cell.Text); i > 0; --i) AddX(run, col);
+    ++run.Cells;
     AppendEscaped(run.Text, cell.Text);
   }
   AppendRun(svg, run, y);
@@ -158,7 +144,7 @@ std::string ScreenSvg(const TScreenCells& cells, std::string_view title) {
          "\" viewBox=\"0 0 " + width + " " + height +
          "\" font-family=\"'DejaVu Sans Mono', 'Liberation Mono', Menlo, Consolas, monospace\""
          " font-size=\"" +
-         std::to_string(kSvgFontSize) + "\" xml:space=\"preserve\" role=\"img\">\n<title>";
+         std::to_string(kSvgFontSize) + "\" role=\"img\">\n<title>";
   AppendEscaped(svg, title);
   svg += "</title>\n";
   if (AnyBlink(cells))
@@ -168,7 +154,7 @@ std::string ScreenSvg(const TScreenCells& cells, std::string_view title) {
   svg += "<g shape-rendering=\"crispEdges\">\n";
   for (size_t row = 0; row < cells.size(); ++row)
     AppendBackgrounds(svg, cells[row], static_cast<int>(row) * kSvgCellHeight);
-  svg += "</g>\n<g style=\"white-space: pre\">\n";
+  svg += "</g>\n<g>\n";
   for (size_t row = 0; row < cells.size(); ++row)
     AppendCharacters(svg, cells[row], static_cast<int>(row) * kSvgCellHeight);
   svg += "</g>\n</svg>\n";

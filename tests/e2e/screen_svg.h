@@ -1,7 +1,9 @@
 // Draws a terminal screen, as the pty harness reads it cell by cell, as an
 // SVG picture: one rectangle per run of cells with the same background, one
-// text element per run of cells with the same foreground, every character
-// placed on its own cell, in the PC's VGA colours and a monospace font.
+// text element per run of cells that are not blank with the same
+// foreground, placed at its first cell and fitted to its cells' width, so
+// that every character stands on its own cell whatever font the viewer
+// draws it in; the PC's VGA colours, a monospace font where there is one.
 #pragma once
 
 #include <string>

@@ -202,16 +202,27 @@ void Draw(const TElement& element, TPicture& picture) {
       bg = a.at("fill");
     }
   } else if (element.Name == "text") {
+    // One text per run of cells that are not blank, at its first cell and
+    // fitted to its cells' width; a combining mark shares its cell.
     int row = Cells(std::to_string(std::stoi(a.at("y")) - kSvgBaseline), kSvgCellHeight);
-    std::istringstream xs(a.at("x"));
+    int col = Cells(a.at("x"), kSvgCellWidth);
+    if (a.count("lengthAdjust") == 0 || a.at("lengthAdjust") != "spacingAndGlyphs")
+      throw std::runtime_error("a text not fitted to its cells: " + element.Text);
+    int cells = 0;
     for (const std::string& ch : CodePoints(element.Text)) {
-      std::string x;
-      if (!(xs >> x)) throw std::runtime_error("a character without its x: " + element.Text);
-      TDrawnCell& cell = picture.Cells.at(row).at(Cells(x, kSvgCellWidth));
+      if (ch == " ") throw std::runtime_error("a blank in a text: " + element.Text);
+      bool combining = ch.size() == 2 && static_cast<unsigned char>(ch[0]) == 0xCC;
+      if (combining && cells > 0) {
+        picture.Cells.at(row).at(col + cells - 1).Text += ch;
+        continue;
+      }
+      TDrawnCell& cell = picture.Cells.at(row).at(col + cells++);
       if (!cell.Fg.empty()) throw std::runtime_error("a cell drawn twice: " + element.Text);
       cell.Text = ch;
       cell.Fg = a.at("fill");
     }
+    if (Cells(a.at("textLength"), kSvgCellWidth) != cells)
+      throw std::runtime_error("a text as wide as " + a.at("textLength") + ": " + element.Text);
     if (a.count("class") && a.at("class") == "blink") picture.BlinkingText.push_back(element.Text);
   }
   for (const TElement& child : element.Children) Draw(child, picture);

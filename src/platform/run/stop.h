@@ -29,7 +29,8 @@ enum class TStopKind : uint8_t {
   Normal,        // the run's work is done (its code may still tell of a lost report)
   Break,         // the dialogue's break key: "^C", 255
   RunTimeError,  // a tested statement found an error pending
-  Refusal,       // a command refused its arguments or a name before its work began
+  Refusal,       // a command refused a name before its work began: 1
+  UsageError,    // a command's arguments were not understood: 2
   FailedStart,   // the front end could not start (no terminal to run on)
   Termination,   // the dialogue asked to end (SIGTERM, SIGHUP, the terminal gone): 128 + n
   Signal,        // a command ended by a signal: SIGINT, SIGTERM, SIGHUP at the next check,
@@ -37,7 +38,7 @@ enum class TStopKind : uint8_t {
   Fatal,         // the dialogue's short path inside a handler: a fault, or a signal it has
                  // no answer for (SIGUSR1, SIGXCPU, a broken pipe elsewhere ...)
 };
-inline constexpr int kStopKinds = 8;
+inline constexpr int kStopKinds = 9;
 
 enum class TGiveBackKind : uint8_t {
   Terminal,      // the terminal's modes, attributes and cursor (the dialogue)
@@ -56,23 +57,24 @@ enum class TGiveBackForm : uint8_t { Skip, Safe, Full };
 
 // Which give-back runs at which stop. A dialogue stops at Normal, Break,
 // RunTimeError, FailedStart, Termination and Fatal; a command at Normal,
-// RunTimeError, Refusal and Signal. Docs/layout.md has the same table.
+// RunTimeError, Refusal, UsageError and Signal. Docs/layout.md has the same
+// table.
 inline constexpr TGiveBackForm kGiveBackTable[kGiveBackKinds][kStopKinds] = {
-    // Normal, Break, RunTimeError, Refusal, FailedStart, Termination, Signal, Fatal
+    // Normal, Break, RunTimeError, Refusal, UsageError, FailedStart, Termination, Signal, Fatal
     {TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
-     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
+     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
      TGiveBackForm::Safe},  // Terminal
     {TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
-     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Safe,
+     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Safe,
      TGiveBackForm::Safe},  // DataFile
     {TGiveBackForm::Full, TGiveBackForm::Skip, TGiveBackForm::Full, TGiveBackForm::Full,
-     TGiveBackForm::Full, TGiveBackForm::Skip, TGiveBackForm::Full,
+     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Skip, TGiveBackForm::Full,
      TGiveBackForm::Skip},  // ScratchFile
     {TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
-     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
+     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
      TGiveBackForm::Skip},  // UnbegunFile
     {TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
-     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
+     TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full, TGiveBackForm::Full,
      TGiveBackForm::Safe},  // ProgressLine
 };
 

@@ -2,7 +2,9 @@
 //
 // What crosses to the page (the JavaScript here only hands things over):
 //   - page.drawRow(row, html): a changed row of the screen, at every redraw;
-//   - page.waiting(bool): whether the program waits for a key;
+//   - page.keyWait(numeric, said): the program waits for a key; numeric when
+//     it asks a count, said the text for the live region (web_announce.h);
+//   - page.working(): the program has its key and goes on;
 //   - page.nextKey(): a promise kept when the page has passed a key the
 //     program took (WebKeyEvent returned 1);
 //   - page.yield(): a promise kept once the browser has had a turn (painted,
@@ -10,10 +12,16 @@
 //   - page.report(text): text for the report (a scripted run's), in pieces
 //     that may end inside a line;
 //   - page.progress(line): a progress line to show (a scripted run's);
-//   - page.bell(), page.offerFile(name, shown, bytes), page.ended(code).
+//   - page.bell(), page.offerFile(name, shown, bytes);
+//   - page.ended(code, kind, said): the exit code, how the run ended ("done",
+//     "refused", "usage", "error", "break") and the run's last lines for the
+//     live region;
+//   - page.fileBytesLimit: what the run's files may hold in all, read as
+//     they grow.
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,25 +32,23 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/pc_keys.h"
 #include "platform/process/report_output.h"
 #include "platform/process/signals.h"
 #include "platform/run/run.h"
 #include "platform/text/screen_model.h"
+#include "platform/web/web_announce.h"
 #include "platform/web/web_cells.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_keys.h"
 
 namespace {
 
-constexpr double kRedrawIntervalMs = 33;  // about 30 redraws a second while output flows
-constexpr int kCallsPerClockRead = 16;    // write statements or units of work
+constexpr double kRedrawIntervalMs = 50;  // about 20 redraws a second while output flows
+constexpr int kCallsPerClockRead = 64;    // write statements or units of work
 constexpr int kPauseSliceMs = 50;
 constexpr size_t kReportBufferSize = 65536;  // the report reaches the page in pieces this large
 constexpr const char* kRunFolder = "/home/web_user";
-// The files of a run, in all; the page's note (index.html) names it and the
-// N it holds.
-constexpr double kFileBytesLimit = 1 << 30;
+enum : int { kWaitKey = 0, kWaitTurn = 1, kWaitTime = 2 };  // what PageWait waits for
 
 // ---- What crosses to the page ----
 // JavaScript, which clang-format would take for C++.
@@ -51,9 +57,13 @@ constexpr double kFileBytesLimit = 1 << 30;
 EM_JS(void, PageDrawRow, (int row, const char* html), {
   Module.page.drawRow(row, UTF8ToString(html));
 });
-EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(!!waiting); });
+EM_JS(void, PageKeyWait, (int numeric, const char* said), {
+  Module.page.keyWait(!!numeric, UTF8ToString(said));
+});
+EM_JS(void, PageWorking, (), { Module.page.working(); });
 EM_JS(void, PageBell, (), { Module.page.bell(); });
-// The file's bytes as they lie in the page's memory, not a copy.
+// The file's bytes as they lie in the page's memory, not a copy: the run has
+// ended, and the page may take them over.
 EM_JS(void, PageOfferFile, (const char* path, const char* name, const char* shown), {
   var node = FS.lookupPath(UTF8ToString(path)).node;
   Module.page.offerFile(UTF8ToString(name), UTF8ToString(shown),
@@ -65,22 +75,41 @@ EM_JS(void, PageReport, (const char* text, size_t n), {
 EM_JS(void, PageProgress, (const char* line), {
   Module.page.progress(UTF8ToString(line));
 });
-EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
-EM_ASYNC_JS(void, PageNextKey, (), { await Module.page.nextKey(); });
-EM_ASYNC_JS(void, PageYield, (), { await Module.page.yield(); });
-EM_ASYNC_JS(void, PageSleep, (int ms), { await new Promise(done => setTimeout(done, ms)); });
-// Nothing more runs: the run has ended, and a new run is a new module.
-EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() => {}); });
+EM_JS(void, PageEnded, (int code, const char* kind, const char* said), {
+  Module.page.ended(code, UTF8ToString(kind), UTF8ToString(said));
+});
+// The program's one wait (the only import Asyncify may suspend in, so the
+// only one that needs the functions on the stack instrumented): the module's
+// stack is put aside until the page has passed a key (kWaitKey), the browser
+// has had a turn (kWaitTurn) or ms have passed (kWaitTime). A run that ends
+// after it goes on leaves the module's stack by the "unwind" exception (the
+// run's end, EndWebRun), which ends here as the run does.
+EM_JS(void, PageWait, (int what, int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var waited = what == 0 ? Module.page.nextKey()
+               : what == 1 ? Module.page.yield()
+               : new Promise(function(done) { setTimeout(done, ms); });
+    waited.then(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (e !== "unwind") throw e;
+      }
+    });
+  });
+});
 
-// The files of the page's memory hold at most limit bytes in all (the
-// page's disk; a browser tab that holds far more may be ended by the system
-// without a word). A file that would grow past it, or whose larger buffer the
-// browser refuses, fails the write with noSpace, as on a full disk. A file
-// grows to twice its room up to 64 MiB, then by half (each growth copies the
-// file: growing by an eighth, as the page's file system would, copies a large
-// file eight times over), but never past the limit while the bytes it needs
-// still fit.
-EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
+// The files of the page's memory hold at most page.fileBytesLimit bytes in
+// all, as the page says at each growth (the page's disk, whose room changes
+// as the page keeps and lets go other runs' files; a browser tab that holds
+// far more may be ended by the system without a word). A file that would
+// grow past it fails the write with noSpace, as on a full disk, and so does
+// one whose larger buffer the browser refuses even at the size it needs.
+// Each growth copies the file, and the browser gives a large buffer's pages
+// only as they are written: so a file grows at once to 256 MiB (or the room
+// left), then by half, never past the limit while the bytes it needs still
+// fit; a buffer the browser refuses is asked again at half the size.
+EM_JS(void, GuardFileGrowth, (int noSpace), {
   function used(node) {
     if (FS.isFile(node.mode)) return node.usedBytes;
     if (!FS.isDir(node.mode) || !node.contents) return 0;
@@ -92,15 +121,18 @@ EM_JS(void, GuardFileGrowth, (int noSpace, double limit), {
     var old = node.contents;
     var capacity = old ? old.length : 0;
     if (capacity >= needed) return;
-    var room = limit - (used(FS.root) - node.usedBytes);
+    var room = Module.page.fileBytesLimit - (used(FS.root) - node.usedBytes);
     if (needed > room) throw new FS.ErrnoError(noSpace);
-    var grown = Math.max(needed, capacity < 67108864 ? 2 * capacity : capacity * 1.5, 256);
-    var contents;
-    try {
-      contents = new Uint8Array(Math.floor(Math.min(grown, room)));
-    } catch (e) {
-      if (e instanceof RangeError) throw new FS.ErrnoError(noSpace);
-      throw e;
+    var size = Math.floor(Math.min(Math.max(needed, capacity < 268435456 ? 268435456 : capacity * 1.5), room));
+    var contents = null;
+    while (contents === null) {
+      try {
+        contents = new Uint8Array(size);
+      } catch (e) {
+        if (!(e instanceof RangeError)) throw e;
+        if (size <= needed) throw new FS.ErrnoError(noSpace);
+        size = Math.max(needed, Math.floor(size / 2));
+      }
     }
     if (node.usedBytes > 0) contents.set(old.subarray(0, node.usedBytes), 0);
     node.contents = contents;
@@ -126,8 +158,10 @@ struct TYieldClock {
   bool Due() {
     if (--CallsToClockRead > 0) return false;
     CallsToClockRead = kCallsPerClockRead;
-    return emscripten_get_now() - Last >= kRedrawIntervalMs;
+    return DueNow();
   }
+  // For calls that come seldom: the clock read at each.
+  bool DueNow() const { return emscripten_get_now() - Last >= kRedrawIntervalMs; }
   void Had() { Last = emscripten_get_now(); }
 };
 
@@ -138,8 +172,12 @@ struct TPage {
   bool TakingKeys = false;
   TDrawnRow Drawn[kStandardRows];
   uint64_t DrawnBells = 0;
-  std::string Html;      // the row being handed over, kept for its room
-  std::deque<int> Keys;  // taken from the page, not yet read
+  std::string Html;                   // the row being handed over, kept for its room
+  std::deque<int> Keys;               // taken from the page, not yet read
+  char KeyText[2 * kWebKeyTextSize];  // the key event's texts, written by the page
+  TScreenSeen Seen;                   // the screen at the last key wait
+  std::vector<std::string> CountPrompts;
+  std::string ProgressStep;  // the last progress line's step: its text before the colon
   TYieldClock YieldClock;
 };
 TPage gPage;
@@ -173,7 +211,7 @@ void Draw(const TScreen& s, bool showCursor) {
 // The browser paints what was handed over and delivers the keys typed
 // meanwhile.
 void Yield() {
-  PageYield();
+  PageWait(kWaitTurn, 0);
   gPage.YieldClock.Had();
 }
 
@@ -189,9 +227,10 @@ struct TWebConsole : TConsoleBackend {
         return key;
       }
       Draw(screen, true);
-      PageWaiting(1);
-      PageNextKey();
-      PageWaiting(0);
+      bool numeric = CursorAfterPrompt(screen, gPage.CountPrompts);
+      PageKeyWait(numeric, KeyWaitAnnouncement(screen, gPage.Seen).c_str());
+      PageWait(kWaitKey, 0);
+      PageWorking();
       gPage.YieldClock.Had();
     }
   }
@@ -211,7 +250,7 @@ struct TWebConsole : TConsoleBackend {
   void Pause(int tenths) override {
     double end = emscripten_get_now() + tenths * 100.0;
     for (double left; !BreakPressed && (left = end - emscripten_get_now()) > 0;)
-      PageSleep(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
+      PageWait(kWaitTime, left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
     gPage.YieldClock.Had();
   }
 
@@ -227,32 +266,39 @@ void OfferWrittenFiles() {
     PageOfferFile(file.Path.c_str(), file.Name.c_str(), file.Shown.c_str());
 }
 
-}  // namespace
-
-// The final screen with the report after its last line, as a terminal shows
-// it once the program has given it back.
-void EndWebRun(TStopKind, int code, std::string_view report) {
-  gPage.TakingKeys = false;
-  if (gPage.ConsoleStarted) {
-    if (!report.empty()) WriteBytes(Run.Screen, report.data(), report.size(), kStandardAttribute);
-    Draw(Run.Screen, false);
-  } else {
-    WriteReport(report);
+// How the run ended, as the page names it: from the stop's kind. A page has
+// no signals and no terminal to fail to start on: those ends cannot come
+// here, and would be named as errors.
+const char* EndName(TStopKind kind) {
+  switch (kind) {
+    case TStopKind::Normal:
+      return "done";
+    case TStopKind::Refusal:
+      return "refused";
+    case TStopKind::UsageError:
+      return "usage";
+    case TStopKind::Break:
+      return "break";
+    case TStopKind::RunTimeError:
+    case TStopKind::FailedStart:
+    case TStopKind::Termination:
+    case TStopKind::Signal:
+    case TStopKind::Fatal:
+      break;
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  OfferWrittenFiles();
-  PageEnded(code);
-  PageHalt();  // never returns: nothing more runs
+  return "error";
 }
+
+}  // namespace
 
 void StartWebRun() {
   mkdir(kRunFolder, 0777);
   if (chdir(kRunFolder) != 0) std::perror(kRunFolder);
-  GuardFileGrowth(ENOSPC, kFileBytesLimit);
+  GuardFileGrowth(ENOSPC);
 }
 
-void StartWebConsole() {
+void StartWebConsole(std::vector<std::string> countPrompts) {
+  gPage.CountPrompts = std::move(countPrompts);
   gPage.Html.reserve(8192);
   StartConsole(&gConsole);
   gPage.ConsoleStarted = true;
@@ -260,15 +306,38 @@ void StartWebConsole() {
   Draw(Run.Screen, true);
 }
 
-void KeepPageAlive() {
+void EndWebRun(TStopKind kind, int code, std::string_view report) {
+  gPage.TakingKeys = false;
+  std::string said;
+  if (gPage.ConsoleStarted) {
+    if (!report.empty()) WriteBytes(Run.Screen, report.data(), report.size(), kStandardAttribute);
+    Draw(Run.Screen, false);
+    said = EndAnnouncement(Run.Screen, gPage.Seen);
+  } else {
+    WriteReport(report);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  OfferWrittenFiles();
+  PageEnded(code, EndName(kind), said.c_str());
+  // Nothing more runs: the module's stack is left at once, from wherever the
+  // stop came (no function needs to be ready to be put aside for it), and a
+  // new run is a new module.
+  emscripten_unwind_to_js_event_loop();
+}
+
+void RepaintPage(void*, int64_t) {
   if (!gPage.YieldClock.Due()) return;
   if (gPage.ConsoleStarted) Draw(Run.Screen, true);
   Yield();
 }
 
 void ShowWebProgress(const char* line) {
+  std::string_view text = line;
+  std::string_view now = text.substr(0, text.find(':'));
   PageProgress(line);
-  Yield();
+  if (now != gPage.ProgressStep || gPage.YieldClock.DueNow()) Yield();
+  gPage.ProgressStep = now;
 }
 
 FILE* OpenWebReport() {
@@ -291,4 +360,8 @@ int WebKeyEvent(const char* key, const char* code, int modifiers) {
   else
     gPage.Keys.push_back(decoded);
   return 1;
+}
+
+char* WebKeyText() {
+  return gPage.KeyText;
 }

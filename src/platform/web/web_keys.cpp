@@ -125,6 +125,8 @@ int DecodeWebKey(std::string_view key, std::string_view code, unsigned modifiers
     if (key == "Tab") return ctrl ? kIgnoredKey : shift ? Extended(kPcShiftTab) : kTab;
     return key == "Enter" ? kEnter : key == "Backspace" ? kBackspace : kEsc;
   }
+  // Ctrl-Shift-V pastes, as in a terminal's window: the browser's.
+  if (ctrl && shift && (AsciiOrPhysical(key, code) | 0x20) == 'v') return kIgnoredKey;
   if (ctrl) return CtrlKey(key, code);
   if (alt) return AltKey(key, code);
   return kIgnoredKey;  // a modifier alone, a dead key, a key of an input method ...

@@ -59,6 +59,10 @@ const TEventCase kEventCases[] = {
     {"2", "Digit2", kCtrl, Ext(3)},
     {"1", "Digit1", kCtrl, kIgnoredKey},
     {"-", "Minus", kCtrl, kIgnoredKey},
+    // Ctrl-V is a key; Ctrl-Shift-V pastes, as in a terminal's window.
+    {"v", "KeyV", kCtrl, 22},
+    {"V", "KeyV", kCtrl | kShift, kIgnoredKey},
+    {"м", "KeyV", kCtrl | kShift, kIgnoredKey},  // Russian layout
     // The break: Ctrl-C, and Ctrl-Break.
     {"c", "KeyC", kCtrl, kWebBreak},
     {"C", "KeyC", kCtrl | kShift, kWebBreak},
@@ -81,6 +85,7 @@ const TEventCase kEventCases[] = {
     {"Clear", "Numpad5", 0, Ext(76)},
     {"Clear", "Numpad5", kCtrl, kIgnoredKey},
     {"ArrowUp", "ArrowUp", kCtrl | kAlt, kIgnoredKey},
+    {"End", "End", kCtrl | kAlt, kIgnoredKey},  // the page's key to leave the screen
     // Function keys.
     {"F1", "F1", 0, Ext(59)},
     {"F10", "F10", 0, Ext(68)},

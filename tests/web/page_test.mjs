@@ -2,11 +2,12 @@
 // files against the native program's for the same answers, the clock answer,
 // the break, an extended key at the merge question, refused names and their
 // colours, and the form against the native scripted run.
-// Run by `make web-test` (scripts/web_test.sh).
+// Run by `make web-test` (scripts/web_test.sh), as every *_test.mjs here.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   byName,
+  endKind,
   exitCode,
   nativeRun,
   offeredBytes,
@@ -14,20 +15,14 @@ import {
   openPage,
   press,
   screenText,
-  startBrowser,
+  sessionForTests,
   typeLine,
   waitForExit,
   waitForKeyWait,
   waitForScreen,
 } from "./page_driver.mjs";
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sessionForTests();
 
 const kMergeQuestion = "Egyesítsük a file-okat? (I/N):";
 
@@ -55,7 +50,7 @@ async function answerUpToMerge(page, { base, n, clock = false, queries, m }) {
 }
 
 test("a whole run typed in the page writes the native program's three files", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   assert.equal(await exitCode(page), "", "no exit code while the program runs");
   await press(page, "Space");
   // A name with a letter beyond ASCII, as a Hungarian keyboard types it.
@@ -76,15 +71,16 @@ test("a whole run typed in the page writes the native program's three files", as
   await typeLine(page, "egyben");
   assert.equal(await waitForExit(page), "0");
 
+  assert.equal(await endKind(page), "done");
   const native = nativeRun(["--base", "alapő", "--elements", "5000", "--queries", "kereso",
     "--query-count", "500", "--merged", "egyben"]);
   assert.deepEqual(byName(await offeredFiles(page)), byName(native.files));
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
-test("the clock answer seeds from the clock, and Again starts from state 0 with no files", async () => {
-  const { page, errors } = await openPage(session);
+test("the clock answer seeds from the clock, and Again starts from state 0, the files kept", async () => {
+  const { page, errors, close } = await openPage(session);
   await answerUpToMerge(page, { base: "alap", n: 300, clock: true, queries: "kereso", m: 30 });
   await page.keyboard.type("N");
   assert.equal(await waitForExit(page), "0");
@@ -100,27 +96,30 @@ test("the clock answer seeds from the clock, and Again starts from state 0 with 
   await page.click("#again");
   await waitForScreen(page, "TElem");
   assert.equal(await exitCode(page), "");
-  assert.equal((await offeredFiles(page)).length, 0, "no files of the last run");
   await answerUpToMerge(page, { base: "alap", n: 300, queries: "kereso", m: 30 });
   await page.keyboard.type("N");
   assert.equal(await waitForExit(page), "0");
   assert.deepEqual(byName(await offeredFiles(page)), byName(native.files));
+  // The clock run's files are still there, below.
+  const groups = await page.$$eval("#files .run", (runs) => runs.map((run) =>
+    [...run.querySelectorAll("a.file")].map((a) => a.download)));
+  assert.deepEqual(groups, [["alap.dat", "kereso.dat"], ["alap.dat", "kereso.dat"]]);
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("Ctrl-C is the break at a key wait and while the program computes", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   await press(page, "c", "Control");
   assert.equal(await waitForExit(page), "255");
+  assert.equal(await endKind(page), "break");
   assert.match(await screenText(page), /\^C/);
-  assert.equal((await offeredFiles(page)).length, 0);
+  assert.equal(await page.$$eval("#files .run", (runs) => runs.length), 0, "no files, no group");
 
   // Again, now in the middle of a long listing: the page answers keys
   // while it works, and the base file stays as far as it was written.
   await page.click("#again");
   await waitForScreen(page, "TElem");
-  await page.focus("#screen");
   await press(page, "Space");
   await typeLine(page, "alap");
   await typeLine(page, "2000000");
@@ -134,12 +133,13 @@ test("Ctrl-C is the break at a key wait and while the program computes", async (
   const bytes = await offeredBytes(page, "alap.dat");
   assert.ok(bytes.toString("latin1").startsWith("2000000\r\n"));
   assert.ok(bytes.length < 2000000 * 40, `the base file stopped early (${bytes.length} bytes)`);
+  assert.equal(await endKind(page), "break");
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("Ctrl-C during the key check's count is taken at its first screen write", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   await press(page, "Space");
   await page.keyboard.type("alap\r1000000\rn ");
   await waitForScreen(page, "-- Van-e kulcsismétlôdés");
@@ -150,11 +150,11 @@ test("Ctrl-C during the key check's count is taken at its first screen write", a
   assert.match(rows[0], /Tábla-input-generálás -- Van-e kulcsismétlôdés/);
   assert.ok(rows.slice(1, 4).some((row) => row.includes("^C")), rows.slice(0, 5).join("\n"));
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("an extended key at the merge question is two keys, each asking again", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   await answerUpToMerge(page, { base: "alap", n: 20, queries: "kereso", m: 5 });
   await waitForKeyWait(page);
   await press(page, "F1");
@@ -165,7 +165,7 @@ test("an extended key at the merge question is two keys, each asking again", asy
   assert.equal(await waitForExit(page), "0");
   assert.equal((await offeredFiles(page)).length, 2);
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 // The attribute classes and the look of the first cells of the row that
@@ -190,7 +190,7 @@ function rowLook(page, text) {
 }
 
 test("refused names show their two lines blinking red, then the prompt again", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   await press(page, "Space");
   // A folder that does not exist, typed with corrections: Ctrl-A removes
   // the whole line, Backspace a character.
@@ -229,7 +229,7 @@ test("refused names show their two lines blinking red, then the prompt again", a
   assert.equal(await waitForExit(page), "0");
   assert.deepEqual((await offeredFiles(page)).map((f) => f.name), ["alap.dat", "kereso.dat"]);
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("a file the browser cannot grow stops the run with run-time error 101, and the page lives on", async () => {
@@ -245,12 +245,13 @@ test("a file the browser cannot grow stops the run with run-time error 101, and 
       },
     });
   };
-  const { page, errors } = await openPage(session, { beforeLoad: refuseLargeBuffers });
+  const { page, errors, close } = await openPage(session, { beforeLoad: refuseLargeBuffers });
   await press(page, "Space");
   await typeLine(page, "alap");
   await typeLine(page, "200000");
   await page.keyboard.type("n");
   assert.equal(await waitForExit(page), "101");
+  assert.equal(await endKind(page), "error");
   // At the cursor, right after the last text written, as on a terminal
   // (wrapped at the screen's edge where it reaches it); the last text there.
   const flowing = (await screenText(page)).split("\n").join("");
@@ -263,7 +264,7 @@ test("a file the browser cannot grow stops the run with run-time error 101, and 
   await waitForScreen(page, "TElem");
   assert.equal(await exitCode(page), "");
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 async function fillForm(page, fields) {
@@ -291,7 +292,7 @@ async function runForm(page, fields) {
 }
 
 test("the form writes the command line's files and report (seed, UTF-8, answers)", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
   const { code, report } = await runForm(page, {
     base: "alap", elements: "3000", queries: "kereso", "query-count": "200",
     "merged-on": true, merged: "egyben", "answers-on": true, answers: "valasz",
@@ -307,7 +308,7 @@ test("the form writes the command line's files and report (seed, UTF-8, answers)
   assert.match(report, /Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/);
   assert.equal(await exitCode(page), "", "the dialogue beside it still runs");
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("the form shows its progress while it runs, and the page paints meanwhile", async () => {
@@ -327,7 +328,7 @@ test("the form shows its progress while it runs, and the page paints meanwhile",
         characterData: true });
     });
   };
-  const { page, errors } = await openPage(session, { beforeLoad: watchPage });
+  const { page, errors, close } = await openPage(session, { beforeLoad: watchPage });
   await fillForm(page, { elements: "400000", "query-count": "1000", "merged-on": true });
   const before = await page.evaluate(() => window.frames);
   const { code, report } = await runForm(page, {});
@@ -338,27 +339,30 @@ test("the form shows its progress while it runs, and the page paints meanwhile",
   assert.ok(painted >= 3, `frames painted while the form ran: ${painted}`);
   assert.match(report, /Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/, "no progress line left");
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
 
 test("the form refuses what the command line refuses, with its messages", async () => {
-  const { page, errors } = await openPage(session);
+  const { page, errors, close } = await openPage(session);
+  let kept = 0; // runs with files
   const cases = [
-    { fields: { base: "egy", queries: "egy" }, code: "1",
+    { fields: { base: "egy", queries: "egy" }, code: "1", kind: "refused",
       report: "tablagen: egy.dat: --base and --queries name the same file" },
-    { fields: { base: "alap", queries: "kereso", elements: "12x" }, code: "2",
+    { fields: { base: "alap", queries: "kereso", elements: "12x" }, code: "2", kind: "usage",
       report: /^tablagen: .*--elements.*12x/ },
-    { fields: { elements: "10", "merged-on": false, start: "clock" }, code: "0",
+    { fields: { elements: "10", "merged-on": false, start: "clock" }, code: "0", kind: "done",
       report: /^seed: \d+\n[^]*Van-e kulcsismétlôdés a file-ban\?: (TRUE|FALSE)$/ },
   ];
-  for (const { fields, code, report } of cases) {
+  for (const { fields, code, kind, report } of cases) {
     const result = await runForm(page, fields);
     assert.equal(result.code, code, JSON.stringify(fields));
+    assert.equal(await endKind(page, "#form-status"), kind);
     if (typeof report === "string") assert.equal(result.report, report);
     else assert.match(result.report, report);
-    const files = await offeredFiles(page, "#form-files");
-    assert.equal(files.length, code === "0" ? 2 : 0, "nothing is created for a refusal");
+    const groups = await page.$$eval("#form-files .run", (runs) => runs.length);
+    if (code === "0") ++kept;
+    assert.equal(groups, kept, "nothing is kept of a refusal");
   }
   assert.deepEqual(errors, []);
-  await page.close();
+  await close();
 });
