@@ -44,16 +44,19 @@ double ScriptedRun(int n, int m, bool answers) {
   return t;
 }
 
-// --answers-of over the files of the last run, its output thrown away.
+// --answers-of over the files of the last run, its output and its line of
+// the keys found thrown away.
 double AnswersOf() {
   TAnswersOfStreams streams;
   streams.Out = std::fopen("/dev/null", "w");
+  streams.Err = std::fopen("/dev/null", "w");
   streams.End = EndBenchRun;
   int code = 0;
   double t = Seconds([&] {
     code = ExitCodeOf([&] { RunAnswersOf({"alap.dat", "kereso.dat"}, streams); });
   });
   std::fclose(streams.Out);
+  std::fclose(streams.Err);
   if (code != 0) std::abort();
   return t;
 }

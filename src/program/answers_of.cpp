@@ -1,38 +1,19 @@
 #include "program/answers_of.h"
 
-#include <cstring>
-#include <string>
+#include <cstdio>
 
 #include "phases/answers.h"
 #include "platform/files/text_file.h"
 #include "platform/process/report_output.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
-#include "program/messages.h"
+#include "program/foreign_files.h"
 #include "program/scripted_run.h"
 
 namespace {
 
-// How the run tells a stop: a file that cannot be read by its name and the
-// host's reason, exit kExitUnreadableFile; any other failure (memory running
-// out) as a command tells it.
 int TellAnswersOfStop(TStopKind kind, int code, std::string_view report) {
-  const TTextFile* file = Run.Reading;
-  if (kind != TStopKind::RunTimeError || file == nullptr ||
-      IOFailure.Operation == TIOOperation::Allocating)
-    return TellCommandStop(kind, code, report);
-  std::string reason =
-      IOFailure.Errno != 0 ? std::strerror(IOFailure.Errno) : std::string(WithoutLineEnd(report));
-  TellUser(Run.Err, "%s: cannot be read: %s", HostFileName(*file).c_str(), reason.c_str());
-  return kExitUnreadableFile;
-}
-
-void WarnOfLoneLineFeeds(const TTextFile& file) {
-  if (!file.LoneLineFeedSeen) return;
-  TellUser(Run.Err,
-           "warning: %s holds a line feed that does not follow a carriage return; it is read as "
-           "part of its line (lines end in CR LF)",
-           HostFileName(file).c_str());
+  return TellForeignFileStop(kind, code, report, kExitUnreadableFile);
 }
 
 // The answers in UTF-8, "\n" after each line; false when a write failed.
@@ -59,13 +40,16 @@ void RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& str
   start.Encoding = options.Encoding;
   start.Out = streams.Out;
   BeginRun(start);
-  Run.BaseFile.WatchLoneLineFeeds = Run.QueryFile.WatchLoneLineFeeds = true;
+  Run.BaseFile.ReadAs = Run.QueryFile.ReadAs = TReadAs::ForeignFile;
 
   TAnswers answers;
   FindAnswers(answers);
-  WarnOfLoneLineFeeds(Run.BaseFile);
-  WarnOfLoneLineFeeds(Run.QueryFile);
+  WarnOfWhatTheReadsFound(answers);
   if (!PrintAnswers(answers, Run.Out))
     Stop(TStopKind::Normal, kErrDiskWrite, "standard output: writing failed");
+  char found[kKeysFoundLineMax];
+  size_t n = KeysFoundLine(answers, found);
+  std::fprintf(Run.Err, "%.*s\n", static_cast<int>(n), found);
+  std::fflush(Run.Err);
   Stop(TStopKind::Normal, kExitNormal);
 }

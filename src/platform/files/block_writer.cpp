@@ -28,15 +28,22 @@ TFileOffset FileSizeLimit() {
   return static_cast<TFileOffset>(r.rlim_cur);
 }
 
-// One write of n bytes; fewer bytes written is a full disk (or the size limit).
+// Writes n bytes, call after call, until all are out or a call fails. A
+// call may take fewer bytes than asked (a signal, the last bytes before a
+// full disk or the size limit, a file system that takes a part at a time):
+// the next call goes on from there, and the one that fails tells why.
 int WriteBytes(TBlockWriter& w, const void* bytes, size_t n) {
-  ssize_t k;
-  do {
-    k = write(w.Fd, bytes, n);
-  } while (k < 0 && RetryAfterSignal());
-  if (k < 0) return errno;
-  w.Written += k;
-  return static_cast<size_t>(k) < n ? kShortWrite : 0;
+  const unsigned char* at = static_cast<const unsigned char*>(bytes);
+  while (n > 0) {
+    ssize_t k = write(w.Fd, at, n);
+    if (k < 0 && RetryAfterSignal()) continue;
+    if (k < 0) return errno;
+    if (k == 0) return kShortWrite;
+    w.Written += k;
+    at += k;
+    n -= static_cast<size_t>(k);
+  }
+  return 0;
 }
 
 // Writes what is held; a failure drops it all the same.

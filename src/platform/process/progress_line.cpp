@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/process/report_output.h"
@@ -33,6 +34,14 @@ void ClearProgressLine(TProgressLine& line) {
   size_t shown = line.Shown;
   if (shown == 0) return;
   line.Shown = 0;
-  ssize_t written = write(STDERR_FILENO, line.Clear, shown + 2);
-  (void)written;  // the line stays drawn: nothing more can be done at a stop
+  // Call after call until the bytes are out; at a failure the line stays
+  // drawn, as nothing more can be done at a stop. Safe in a signal handler.
+  int saved = errno;
+  for (size_t done = 0; done < shown + 2;) {
+    ssize_t n = write(STDERR_FILENO, line.Clear + done, shown + 2 - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  errno = saved;
 }
