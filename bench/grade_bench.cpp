@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "answers_of_timing.h"
 #include "bench_figures.h"
 #include "bench_run.h"
 #include "program/answers_of.h"
@@ -59,21 +60,6 @@ void MakeTwoColumnOutput() {
     out << line.substr(0, line.find('\t', line.find('\t') + 1)) << '\n';
 }
 
-double AnswersOf() {
-  TAnswersOfStreams streams;
-  streams.Out = std::fopen("/dev/null", "w");
-  streams.Err = std::fopen("/dev/null", "w");
-  streams.End = EndBenchRun;
-  int code = 0;
-  double t = Seconds([&] {
-    code = ExitCodeOf([&] { RunAnswersOf({"alap.dat", "kereso.dat"}, streams); });
-  });
-  std::fclose(streams.Out);
-  std::fclose(streams.Err);
-  if (code != 0) std::abort();
-  return t;
-}
-
 // --grade of output; a run that does not pass is a fault of the benchmark.
 double Grade(const char* output) {
   TGradeStreams streams;
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
   MakeTwoColumnOutput();
   std::vector<double> answersOf, fourColumns, twoColumns;
   for (int run = 0; run < args.Runs; ++run) {
-    answersOf.push_back(AnswersOf());
+    answersOf.push_back(TimeAnswersOf());
     fourColumns.push_back(Grade("valasz.dat"));
     twoColumns.push_back(Grade("kimenet.txt"));
   }
