@@ -4,7 +4,6 @@
 
 #include "phases/answers.h"
 #include "platform/files/text_file.h"
-#include "platform/process/report_output.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "program/foreign_files.h"
@@ -27,7 +26,7 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
     utf8[n++] = '\n';
     if (std::fwrite(utf8, 1, n, out) != n) return false;
   }
-  return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
+  return OutputWritten(out);
 }
 
 }  // namespace
@@ -35,12 +34,8 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
 void RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& streams) {
   TRunStart start = CommandStart(streams.Err, streams.End);
   start.Report = TellAnswersOfStop;
-  start.BaseHostName = options.BaseFile;
-  start.QueryHostName = options.QueryFile;
-  start.Encoding = options.Encoding;
   start.Out = streams.Out;
-  BeginRun(start);
-  Run.BaseFile.ReadAs = Run.QueryFile.ReadAs = TReadAs::ForeignFile;
+  BeginForeignFilesRun(start, options.BaseFile, options.QueryFile, options.Encoding);
 
   TAnswers answers;
   FindAnswers(answers);

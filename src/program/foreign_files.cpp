@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/process/io_result.h"
+#include "platform/process/report_output.h"
 #include "platform/run/run.h"
 #include "program/messages.h"
 #include "program/scripted_run.h"
@@ -56,6 +57,19 @@ int TellForeignFileStop(TStopKind kind, int code, std::string_view report, int u
     TellUser(Run.Err, "%s: cannot be read: %.*s", name.c_str(),
              static_cast<int>(WithoutLineEnd(report).size()), WithoutLineEnd(report).data());
   return unreadable;
+}
+
+void BeginForeignFilesRun(TRunStart start, const std::string& base, const std::string& queries,
+                          TFileEncoding encoding) {
+  start.BaseHostName = base;
+  start.QueryHostName = queries;
+  start.Encoding = encoding;
+  BeginRun(start);
+  Run.BaseFile.ReadAs = Run.QueryFile.ReadAs = TReadAs::ForeignFile;
+}
+
+bool OutputWritten(FILE* out) {
+  return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
 }
 
 void WarnOfWhatTheReadsFound(const TAnswers& answers) {

@@ -5,7 +5,6 @@
 
 #include "phases/answers.h"
 #include "phases/grading.h"
-#include "platform/process/report_output.h"
 #include "platform/run/run.h"
 #include "program/foreign_files.h"
 #include "program/scripted_run.h"
@@ -32,7 +31,7 @@ bool PrintVerdict(const TAnswers& answers, const TGradeVerdict& verdict, FILE* o
     if (!verdict.Key.empty()) where += ", key \"" + verdict.Key + "\"";
     std::fprintf(out, "%s: %s\n", where.c_str(), verdict.Difference.c_str());
   }
-  return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
+  return OutputWritten(out);
 }
 
 }  // namespace
@@ -40,13 +39,9 @@ bool PrintVerdict(const TAnswers& answers, const TGradeVerdict& verdict, FILE* o
 void RunGrade(const TGradeOptions& options, const TGradeStreams& streams) {
   TRunStart start = CommandStart(streams.Err, streams.End);
   start.Report = TellGradeStop;
-  start.BaseHostName = options.BaseFile;
-  start.QueryHostName = options.QueryFile;
   start.AnswersHostName = options.OutputFile;
-  start.Encoding = options.Encoding;
   start.Out = streams.Out;
-  BeginRun(start);
-  Run.BaseFile.ReadAs = Run.QueryFile.ReadAs = TReadAs::ForeignFile;
+  BeginForeignFilesRun(start, options.BaseFile, options.QueryFile, options.Encoding);
   // The output's encoding is each line's own: its bytes are read as they are.
   Run.AnswersFile.ReadAs = TReadAs::ForeignLfLines;
   Run.AnswersFile.Encoding = TFileEncoding::Cp852;
