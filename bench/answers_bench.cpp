@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "answers_of_timing.h"
 #include "bench_figures.h"
 #include "bench_run.h"
-#include "program/answers_of.h"
 #include "program/scripted_run.h"
 
 namespace fs = std::filesystem;
@@ -39,20 +39,6 @@ double ScriptedRun(int n, int m, bool answers) {
   streams.End = EndBenchRun;
   int code = 0;
   double t = Seconds([&] { code = ExitCodeOf([&] { RunScripted(options, streams); }); });
-  std::fclose(streams.Out);
-  if (code != 0) std::abort();
-  return t;
-}
-
-// --answers-of over the files of the last run, its output thrown away.
-double AnswersOf() {
-  TAnswersOfStreams streams;
-  streams.Out = std::fopen("/dev/null", "w");
-  streams.End = EndBenchRun;
-  int code = 0;
-  double t = Seconds([&] {
-    code = ExitCodeOf([&] { RunAnswersOf({"alap.dat", "kereso.dat"}, streams); });
-  });
   std::fclose(streams.Out);
   if (code != 0) std::abort();
   return t;
@@ -98,7 +84,7 @@ int main(int argc, char** argv) {
       withAnswers();
       without.push_back(ScriptedRun(n, m, false));
     }
-    answersOf.push_back(AnswersOf());
+    answersOf.push_back(TimeAnswersOf());
   }
   std::printf("N = %d, M = %d: %d runs, answers file %lld lines%s\n", n, m, runs, answerLines,
               answerLines == static_cast<long long>(m) + 1 ? "" : " (NOT M + 1)");

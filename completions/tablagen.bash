@@ -16,6 +16,7 @@ _tablagen_options=(
   '--merged file'
   '--answers file'
   '--answers-of file file'
+  '--grade file file file'
   '--seed number'
   '--clock'
   '--encoding cp852|utf-8'

@@ -6,8 +6,8 @@
 #     of exactly 80 x 25 with the same keys, every screen compared cell by
 #     cell (characters and attributes, from `tmux capture-pane -e -p -N`),
 #     then the exit codes and the files the runs left;
-#   - scripted runs (tests/windows/scripted_runs.txt), made by both: the same
-#     files, reports and exit codes.
+#   - scripted runs and gradings (tests/windows/scripted_runs.txt), made by
+#     both: the same files, reports, verdicts and exit codes.
 # Wine runs with a prefix of its own in a temporary folder, WINEDEBUG=-all
 # and LANG=C.UTF-8, and its server is ended at the end. Prints a line per
 # check, each failure between "---- failed: NAME" and "---- end of NAME",
@@ -111,18 +111,58 @@ compare_runs() {
   if [ -s "$out" ]; then fail "$2 $1" "$out"; else pass "$2 $1"; fi
 }
 
+# grade_outputs FOLDER ARGS...: in FOLDER, which holds alap.dat and kereso.dat,
+# the two outputs a --grade row grades, made from the Linux edition's answers
+# of those files (read with the --encoding of ARGS, the row's arguments after
+# its three files): megoldas.txt, each query key with its count as a solution
+# prints them, and hibas.txt, the same with the count of the first key that
+# has a letter beyond ASCII one too many (the verdict names that key).
+grade_outputs() {
+  local folder=$1
+  shift
+  (cd "$folder" && "$linux" --answers-of alap.dat kereso.dat "$@" </dev/null 2>/dev/null |
+    tail -n +2 | cut -f 1,2 >megoldas.txt &&
+    LC_ALL=C awk -F '\t' 'BEGIN { OFS = "\t" }
+      !done && $1 ~ /[^\001-\177]/ { $2 = $2 + 1; done = 1 } { print }' megoldas.txt >hibas.txt)
+}
+
 if want scripted; then
+  previous=""
   while IFS= read -r line; do
     case "$line" in '#'* | '') continue ;; esac
     name=${line%%:*}
     args=()
     eval "args=(${line#*: })"
+    grading=0
+    [ "${args[0]}" = --grade ] && grading=1
+    if [ "$grading" -eq 0 ] && [ -n "$previous" ]; then rm -rf "${work:?}/$previous"; fi
     for edition in linux windows; do
-      mkdir -p "$work/$name/$edition"
+      if [ "$grading" -eq 1 ]; then
+        # In a copy of the files the run before made.
+        mkdir -p "$work/$name"
+        cp -R "$work/$previous/linux" "$work/$name/$edition"
+        grade_outputs "$work/$name/$edition" "${args[@]:4}"
+      else
+        mkdir -p "$work/$name/$edition"
+      fi
       if [ "$edition" = linux ]; then program=("$linux"); else program=(wine "$windows"); fi
       (cd "$work/$name/$edition" && "${program[@]}" "${args[@]}" </dev/null \
         >"../$edition.out" 2>"../$edition.err"; echo $? >"../$edition.code")
     done
+    if [ "$grading" -eq 1 ]; then
+      # The verdict itself: a row named ...-passed passes, ...-differs differs.
+      case "$name" in *-passed) expected=0 ;; *-differs) expected=1 ;; *) expected="" ;; esac
+      if [ -n "$expected" ] && [ "$(cat "$work/$name/linux.code")" != "$expected" ]; then
+        { echo "the Linux edition's exit code is $(cat "$work/$name/linux.code"), not $expected:"
+          cat "$work/$name/linux.out" "$work/$name/linux.err"; } >"$work/$name.verdict"
+        fail "grade $name" "$work/$name.verdict"
+        rm -rf "${work:?}/$name"
+        continue
+      fi
+      compare_runs "$name" grade
+      rm -rf "${work:?}/$name"
+      continue
+    fi
     compare_runs "$name" scripted
     # The answers of the files the run made, from both.
     if [ -f "$work/$name/linux/alap.dat" ] && [ -f "$work/$name/linux/kereso.dat" ]; then
@@ -135,8 +175,10 @@ if want scripted; then
       done
       compare_runs "$name-answers" "answers of"
     fi
-    rm -rf "${work:?}/$name" "${work:?}/$name-answers"
+    rm -rf "${work:?}/$name-answers"
+    previous=$name
   done <"$root/tests/windows/scripted_runs.txt"
+  [ -z "$previous" ] || rm -rf "${work:?}/$previous"
 fi
 
 if want refused-device-name; then

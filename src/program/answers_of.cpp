@@ -1,39 +1,19 @@
 #include "program/answers_of.h"
 
-#include <cstring>
-#include <string>
+#include <cstdio>
 
 #include "phases/answers.h"
 #include "platform/files/text_file.h"
-#include "platform/process/report_output.h"
 #include "platform/process/user_text.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
-#include "program/messages.h"
+#include "program/foreign_files.h"
 #include "program/scripted_run.h"
 
 namespace {
 
-// How the run tells a stop: a file that cannot be read by its name and the
-// host's reason, exit kExitUnreadableFile; any other failure (memory running
-// out) as a command tells it.
 int TellAnswersOfStop(TStopKind kind, int code, std::string_view report) {
-  const TTextFile* file = Run.Reading;
-  if (kind != TStopKind::RunTimeError || file == nullptr ||
-      IOFailure.Operation == TIOOperation::Allocating)
-    return TellCommandStop(kind, code, report);
-  std::string reason = IOFailure.HostError != 0 ? HostErrorText(IOFailure.HostError)
-                                                : std::string(WithoutLineEnd(report));
-  TellUser(Run.Err, "%s: cannot be read: %s", HostFileName(*file).c_str(), reason.c_str());
-  return kExitUnreadableFile;
-}
-
-void WarnOfLoneLineFeeds(const TTextFile& file) {
-  if (!file.LoneLineFeedSeen) return;
-  TellUser(Run.Err,
-           "warning: %s holds a line feed that does not follow a carriage return; it is read as "
-           "part of its line (lines end in CR LF)",
-           HostFileName(file).c_str());
+  return TellForeignFileStop(kind, code, report, kExitUnreadableFile);
 }
 
 // The answers in UTF-8, "\n" after each line; false when a write failed.
@@ -49,7 +29,7 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
     utf8[n++] = '\n';
     if (!PutText(out, std::string_view(utf8, n))) return false;
   }
-  return std::fflush(out) == 0 && !std::ferror(out) && !StandardOutputClosedAtStart();
+  return OutputWritten(out);
 }
 
 }  // namespace
@@ -57,18 +37,18 @@ bool PrintAnswers(const TAnswers& answers, FILE* out) {
 void RunAnswersOf(const TAnswersOfOptions& options, const TAnswersOfStreams& streams) {
   TRunStart start = CommandStart(streams.Err, streams.End);
   start.Report = TellAnswersOfStop;
-  start.BaseHostName = options.BaseFile;
-  start.QueryHostName = options.QueryFile;
-  start.Encoding = options.Encoding;
   start.Out = streams.Out;
-  BeginRun(start);
-  Run.BaseFile.WatchLoneLineFeeds = Run.QueryFile.WatchLoneLineFeeds = true;
+  BeginForeignFilesRun(start, options.BaseFile, options.QueryFile, options.Encoding);
 
   TAnswers answers;
   FindAnswers(answers);
-  WarnOfLoneLineFeeds(Run.BaseFile);
-  WarnOfLoneLineFeeds(Run.QueryFile);
+  WarnOfWhatTheReadsFound(answers);
   if (!PrintAnswers(answers, Run.Out))
     Stop(TStopKind::Normal, kErrDiskWrite, "standard output: writing failed");
+  char found[kKeysFoundLineMax];
+  size_t n = KeysFoundLine(answers, found);
+  found[n++] = '\n';
+  PutText(Run.Err, std::string_view(found, n));
+  std::fflush(Run.Err);
   Stop(TStopKind::Normal, kExitNormal);
 }

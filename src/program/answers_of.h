@@ -17,12 +17,14 @@ struct TAnswersOfStreams {
   TStopEnd End = EndProcess;
 };
 
-// Begins its run and ends it with 0 when the answers are printed, or 101
-// when standard output cannot take them. A file that cannot be read ends
-// it with kExitUnreadableFile, after a message naming it and the reason on
-// Err; any other failure (memory running out) is a run-time error, told as
-// a command tells it. A file holding a line feed that does not follow a
-// carriage return (part of its line, so a file with LF line ends reads as
-// one line) gets a warning on Err.
+// Begins its run and ends it with 0 when the answers are printed, then
+// "K of M query keys are in the base data" on Err, or with 101 when
+// standard output cannot take them. The two files are read as files the
+// program did not write (TReadAs::ForeignFile): a file that cannot be read,
+// or is not text, ends it with kExitUnreadableFile, after a message naming
+// it and the reason on Err; any other failure (memory running out) is a
+// run-time error, told as a command tells it. What the reads found (a line
+// feed that is part of its line, a field written escaped, bytes that are not
+// UTF-8) gets a warning on Err naming the file and the line.
 [[noreturn]] void RunAnswersOf(const TAnswersOfOptions& options,
                                const TAnswersOfStreams& streams = {});

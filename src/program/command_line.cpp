@@ -12,6 +12,7 @@ const char kUsageText[] =
     "                [--merged NAME] [--answers NAME] [--seed S | --clock]\n"
     "                [--encoding cp852|utf-8] [--quiet]\n"
     "       tablagen --answers-of BASEFILE QUERYFILE [--encoding cp852|utf-8]\n"
+    "       tablagen --grade BASE QUERIES OUTPUT [--encoding cp852|utf-8]\n"
     "\n"
     "Without arguments, the dialogue: it asks for the file names, the counts and\n"
     "whether to merge, on the terminal, and writes a base data file, a query file\n"
@@ -45,7 +46,17 @@ const char kUsageText[] =
     "Standard output gets, in UTF-8, the number of query keys, then a line per key\n"
     "in the query file's order: the key, the number of base elements with that key,\n"
     "and the address and telephone number of the first of them, separated by TABs\n"
-    "(the last two empty when the count is 0).\n"
+    "(the last two empty when the count is 0; a TAB, line feed or backslash in a\n"
+    "field written \\t, \\n, \\\\). Standard error gets \"K of M query keys are in the\n"
+    "base data\".\n"
+    "\n"
+    "  --grade BASE QUERIES OUTPUT\n"
+    "                       grade a solution's output against the answers of two\n"
+    "                       files made earlier: a line per query, the key, a TAB\n"
+    "                       and the count, then optionally a TAB and the address\n"
+    "                       and a TAB and the telephone number; an M line first,\n"
+    "                       CR LF line ends and code page 852 lines are allowed\n"
+    "Prints \"passed\" (exit status 0) or the first difference (1); 2 for trouble.\n"
     "\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
@@ -54,11 +65,12 @@ const char kUsageText[] =
     "is left) or a file --answers-of cannot read, 2 a usage error, 255 break in the\n"
     "dialogue, 128+n a signal, otherwise the run-time error's code (101 disk full or\n"
     "the report or answers not written, 106 a count that is not a number, 2, 3, 4,\n"
-    "5, 8 from the operating system). See tablagen(1).\n";
+    "5, 8 from the operating system). --grade: 0 passed, 1 differs, 2 trouble (a\n"
+    "usage error, a file it cannot read); 8, 101 and 128+n as above. See tablagen(1).\n";
 
 namespace {
 
-constexpr std::array<TOption, 13> kOptions = {{
+constexpr std::array<TOption, 14> kOptions = {{
     {"help", 'h', TOptionId::Help, 0},
     {"version", 0, TOptionId::Version, 0},
     {"base", 0, TOptionId::Base, 1},
@@ -67,7 +79,8 @@ constexpr std::array<TOption, 13> kOptions = {{
     {"query-count", 0, TOptionId::QueryCount, 1},
     {"merged", 0, TOptionId::Merged, 1},
     {"answers", 0, TOptionId::Answers, 1},
-    {"answers-of", 0, TOptionId::AnswersOf, 2},
+    {"answers-of", 0, TOptionId::AnswersOf, 2, "BASEFILE QUERYFILE"},
+    {"grade", 0, TOptionId::Grade, 3, "BASE QUERIES OUTPUT"},
     {"seed", 0, TOptionId::Seed, 1},
     {"clock", 0, TOptionId::Clock, 0},
     {"encoding", 0, TOptionId::Encoding, 1},
@@ -113,8 +126,9 @@ namespace {
 // An option as the arguments give it, with the values it takes.
 struct TGivenOption {
   const TOption* Option = nullptr;
-  std::string_view Value, Second;
-  std::string Error;  // a usage error instead
+  std::string_view Value;          // the one value, or the first file
+  std::string_view Second, Third;  // the other files of an option that takes several
+  std::string Error;               // a usage error instead
 };
 
 // The option at args[i] and its values; i moves on to the last argument
@@ -145,12 +159,15 @@ TGivenOption ReadOption(const std::vector<std::string>& args, size_t& i) {
   std::string dashed = "--" + std::string(given.Option->Name);
   if (given.Option->Values == 0 && hasValue) {
     given.Error = "option " + dashed + " takes no value";
-  } else if (given.Option->Values == 2) {
-    if (hasValue || args.size() - i < 3) {
-      given.Error = "option " + dashed + " takes two files: " + dashed + " BASEFILE QUERYFILE";
+  } else if (given.Option->Values >= 2) {
+    size_t files = static_cast<size_t>(given.Option->Values);
+    if (hasValue || args.size() - i <= files) {
+      given.Error = "option " + dashed + " takes " + (files == 2 ? "two" : "three") +
+                    " files: " + dashed + " " + std::string(given.Option->Files);
     } else {
       given.Value = args[++i];
       given.Second = args[++i];
+      if (files == 3) given.Third = args[++i];
     }
   } else if (given.Option->Values == 1 && !hasValue) {
     if (i + 1 == args.size())
@@ -200,6 +217,11 @@ std::string TakeOption(const TGivenOption& given, TCommandLine& line) {
       line.AnswersOf.BaseFile = value;
       line.AnswersOf.QueryFile = given.Second;
       break;
+    case TOptionId::Grade:
+      line.Grade.BaseFile = value;
+      line.Grade.QueryFile = given.Second;
+      line.Grade.OutputFile = given.Third;
+      break;
     case TOptionId::Elements:
       return TakeCount(value, dashed, o.ElementCount);
     case TOptionId::QueryCount:
@@ -236,11 +258,20 @@ TCommandLine Combine(TCommandLine line, const bool (&seen)[kOptions.size()],
       if (kOptions[k].Id == id) return seen[k];
     return false;
   };
+  if (given(TOptionId::AnswersOf) && given(TOptionId::Grade))
+    return UsageError("--answers-of and --grade exclude each other");
   if (given(TOptionId::AnswersOf)) {
     if (!firstScripted.empty())
       return UsageError("--answers-of takes no other option than --encoding, not " + firstScripted);
     line.AnswersOf.Encoding = line.Options.Encoding;
     line.Command = TCommand::AnswersOf;
+    return line;
+  }
+  if (given(TOptionId::Grade)) {
+    if (!firstScripted.empty())
+      return UsageError("--grade takes no other option than --encoding, not " + firstScripted);
+    line.Grade.Encoding = line.Options.Encoding;
+    line.Command = TCommand::Grade;
     return line;
   }
   if (given(TOptionId::Seed) && line.Options.Clock)
@@ -270,8 +301,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     size_t index = static_cast<size_t>(given.Option - kOptions.data());
     if (seen[index]) return UsageError("option " + dashed + " is given twice");
     seen[index] = true;
-    if (given.Option->Id != TOptionId::AnswersOf && given.Option->Id != TOptionId::Encoding &&
-        firstScripted.empty())
+    if (given.Option->Id != TOptionId::AnswersOf && given.Option->Id != TOptionId::Grade &&
+        given.Option->Id != TOptionId::Encoding && firstScripted.empty())
       firstScripted = dashed;
     if (std::string error = TakeOption(given, line); !error.empty()) return UsageError(error);
     if (line.Command == TCommand::Help || line.Command == TCommand::Version) return line;

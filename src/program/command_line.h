@@ -1,6 +1,6 @@
 // The command line: no arguments for the dialogue, --help (or -h), --version,
-// the options of a scripted run, or --answers-of. Parsing is pure: it looks
-// at the arguments only.
+// the options of a scripted run, --answers-of or --grade. Parsing is pure: it
+// looks at the arguments only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "platform/files/text_file.h"
 
-enum class TCommand { Dialogue, Help, Version, Scripted, AnswersOf, UsageError };
+enum class TCommand { Dialogue, Help, Version, Scripted, AnswersOf, Grade, UsageError };
 
 // The answers of a scripted run, as given on the command line. Names are the
 // host's (UTF-8) text, without ".dat".
@@ -37,10 +37,20 @@ struct TAnswersOfOptions {
   TFileEncoding Encoding = TFileEncoding::Cp852;
 };
 
+// A solution's output to grade against the answers of two files made
+// earlier: the three files' host names as given.
+struct TGradeOptions {
+  std::string BaseFile;
+  std::string QueryFile;
+  std::string OutputFile;
+  TFileEncoding Encoding = TFileEncoding::Cp852;  // of the base and query files
+};
+
 struct TCommandLine {
   TCommand Command = TCommand::Dialogue;
   TScriptedOptions Options;
   TAnswersOfOptions AnswersOf;
+  TGradeOptions Grade;
   std::string Error;  // for UsageError: one line, without "tablagen: "
 };
 
@@ -56,6 +66,7 @@ enum class TOptionId {
   Merged,
   Answers,
   AnswersOf,
+  Grade,
   Seed,
   Clock,
   Encoding,
@@ -68,6 +79,8 @@ struct TOption {
   char Short;             // the letter of its one-dash form, or 0
   TOptionId Id;
   int Values;  // the arguments it takes after it; a single one may also follow "="
+  // Of an option that takes several files, their names in the usage text.
+  std::string_view Files = {};
 };
 
 // Every option, in the order of --help (the shell completion follows it too).

@@ -1,6 +1,7 @@
 // tablagen: the standard streams made safe; then with no arguments the
 // dialogue, on the terminal (or a one-line reason why there is none), or
-// --help, --version, a scripted run, or the answers of files made earlier.
+// --help, --version, a scripted run, the answers of files made earlier, or
+// the grading of a solution's output against them.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/terminal/terminal.h"
 #include "program/answers_of.h"
 #include "program/command_line.h"
+#include "program/grade.h"
 #include "program/main_sequence.h"
 #include "program/messages.h"
 #include "program/scripted_run.h"
@@ -44,6 +46,8 @@ int Print(const std::string& text) {
     }
     case TCommand::AnswersOf:
       RunAnswersOf(command.AnswersOf);
+    case TCommand::Grade:
+      RunGrade(command.Grade);
     case TCommand::Dialogue:
       break;
   }

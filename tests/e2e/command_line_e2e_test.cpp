@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ TEST(CommandLineE2e, AnswersOfFilesMadeEarlier) {
             "4\nNagy László\t1\tBalázs utca 68\t1313404\n"
             "Bukovszky Sándor\t1\tBorsos krt. 15\t8827948\n"
             "Altai Antalné\t1\tÁkos utca 68\t6207485\nNagy Ákos\t0\t\t\n");
-  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.Stderr, "3 of 4 query keys are in the base data\n");
   EXPECT_EQ(run.Files, (std::vector<std::string>{"alap.dat", "kereso.dat"}));
 
   TDetachedRun missing = RunWithoutTerminal({"--answers-of", "alap.dat", "kereso"}, prepare);
@@ -196,7 +197,11 @@ TEST(CommandLineE2e, AnswersOfARunAreItsAnswersFile) {
           std::ofstream(folder / "kereso.dat", std::ios::binary) << run.FileBytes["kereso.dat"];
         });
     EXPECT_EQ(answers.ExitCode, 0) << answers.Stderr;
-    EXPECT_EQ(answers.Stderr, "");
+    int found = 0;  // the answers whose count is not 0
+    std::istringstream lines(expected.substr(expected.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);)
+      found += line.find("\t0\t") != line.find('\t');
+    EXPECT_EQ(answers.Stderr, std::to_string(found) + " of 3000 query keys are in the base data\n");
     EXPECT_TRUE(answers.Stdout == expected) << "the answers differ from the answers file";
   }
 }

@@ -18,6 +18,7 @@
 
 #include "e2e/pty_harness.h"
 #include "e2e/run_checks.h"
+#include "e2e/shell_run.h"
 #include "e2e/wrapped_run.h"
 #include "support/known_files.h"
 #include "support/sanitizer.h"
@@ -38,33 +39,6 @@ std::vector<std::string> Names(const fs::path& folder) {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// A folder of its own under /tmp, removed with the object.
-struct TFolder {
-  fs::path Path;
-  TFolder() {
-    char pattern[] = "/tmp/tablagen-faults-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) Path = pattern;
-  }
-  ~TFolder() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
-};
-
-// Runs script under sh in folder, with the program as "$T"; returns what
-// the script printed.
-std::string RunInShell(const fs::path& folder, const std::string& script) {
-  std::string command =
-      "cd '" + folder.string() + "' || exit; T='" + TABLAGEN_BINARY + "'; " + script;
-  FILE* shell = popen(command.c_str(), "r");
-  if (shell == nullptr) return "(no shell)";
-  std::string printed;
-  char buf[256];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, shell)) > 0;) printed.append(buf, n);
-  pclose(shell);
-  return printed;
 }
 
 // The number of CR LF line ends of a file.
@@ -191,36 +165,41 @@ TEST(ScriptedFaultsE2e, OutOfMemoryIsReportedOnStandardError) {
   EXPECT_GT(stopped, 0) << "no limit stopped the run: the steps are too coarse";
 }
 
-// --answers-of with too little memory, at limits that stop it anywhere from
-// its start to the end of its reading: memory running out is the run-time
-// error 8 told as a command tells it, never a file that "cannot be read".
-TEST(ScriptedFaultsE2e, OutOfMemoryInAnswersOfIsTheRunTimeError) {
+// --answers-of and --grade with too little memory, at limits that stop them
+// anywhere from their start to the end of their reading: memory running out
+// is the run-time error 8 told as a command tells it, never a file that
+// "cannot be read" (nor, for --grade, the 1 of an output that differs).
+TEST(ScriptedFaultsE2e, OutOfMemoryInAnswersOfAndGradeIsTheRunTimeError) {
   if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no address limit";
   TFolder folder;
-  ASSERT_EQ(RunInShell(folder.Path,
-                       "\"$T\" --base a --elements 200000 --queries q --query-count 100000 "
-                       "--quiet >/dev/null; echo $?"),
-            "0\n");
-  int stopped = 0;
-  bool ran = false;
-  for (int kb = 3000; kb < 60000 && !ran; kb += 256) {
-    std::string code = RunInShell(folder.Path, "(ulimit -v " + std::to_string(kb) +
-                                                   "; \"$T\" --answers-of a.dat q.dat >o 2>e; "
-                                                   "echo $?)");
-    if (code == "127\n") continue;  // the loader could not map the program
-    if (code == "0\n") {
-      ran = true;
-      break;
+  ASSERT_EQ(
+      RunInShell(folder.Path,
+                 "\"$T\" --base a --elements 200000 --queries q --query-count 100000 "
+                 "--quiet >/dev/null && \"$T\" --answers-of a.dat q.dat >answers 2>/dev/null; "
+                 "echo $?"),
+      "0\n");
+  for (const char* command : {"--answers-of a.dat q.dat", "--grade a.dat q.dat answers"}) {
+    SCOPED_TRACE(command);
+    int stopped = 0;
+    bool ran = false;
+    for (int kb = 3000; kb < 60000 && !ran; kb += 256) {
+      std::string code = RunInShell(folder.Path, "(ulimit -v " + std::to_string(kb) + "; \"$T\" " +
+                                                     command + " >o 2>e; echo $?)");
+      if (code == "127\n") continue;  // the loader could not map the program
+      if (code == "0\n") {
+        ran = true;
+        break;
+      }
+      SCOPED_TRACE(std::to_string(kb) + " KiB");
+      std::string err = ReadBytes(folder.Path / "e");
+      ASSERT_EQ(code, "8\n") << err;
+      ++stopped;
+      EXPECT_EQ(err.find("cannot be read"), std::string::npos) << err;
+      EXPECT_NE(err.find("Runtime error 008 at "), std::string::npos) << err;
     }
-    SCOPED_TRACE(std::to_string(kb) + " KiB");
-    std::string err = ReadBytes(folder.Path / "e");
-    ASSERT_EQ(code, "8\n") << err;
-    ++stopped;
-    EXPECT_EQ(err.find("cannot be read"), std::string::npos) << err;
-    EXPECT_NE(err.find("Runtime error 008 at "), std::string::npos) << err;
+    EXPECT_TRUE(ran) << "no limit was enough for the whole run";
+    EXPECT_GT(stopped, 0) << "no limit stopped the run: the steps are too coarse";
   }
-  EXPECT_TRUE(ran) << "no limit was enough for the whole answers";
-  EXPECT_GT(stopped, 0) << "no limit stopped the run: the steps are too coarse";
 }
 
 // Memory taken away while the base data is written: the key check cannot

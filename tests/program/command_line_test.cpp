@@ -77,6 +77,14 @@ const TErrorCase kErrorCases[] = {
      "--answers-of takes no other option than --encoding, not --answers"},
     {{"--answers-of", "a", "b", "--encoding", "cp437"},
      "--encoding is cp852 or utf-8, not 'cp437'"},
+    // --grade: three files after it, only --encoding beside it.
+    {{"--grade", "a", "b"}, "option --grade takes three files: --grade BASE QUERIES OUTPUT"},
+    {{"--grade=a", "b", "c"}, "option --grade takes three files: --grade BASE QUERIES OUTPUT"},
+    {{"--grade", "a", "b", "c", "d"}, "unexpected argument 'd'"},
+    {{"--grade", "a", "b", "c", "--clock"},
+     "--grade takes no other option than --encoding, not --clock"},
+    {{"--answers-of", "a", "b", "--grade", "a", "b", "c"},
+     "--answers-of and --grade exclude each other"},
 };
 
 TEST(CommandLine, UsageErrors) {
@@ -180,6 +188,20 @@ TEST(CommandLine, AnswersOfTakesTwoFilesAndAnEncoding) {
   line = ParseCommandLine({"--answers-of", "a", "b", "--encoding", "utf-8"});
   ASSERT_EQ(line.Command, TCommand::AnswersOf) << line.Error;
   EXPECT_EQ(line.AnswersOf.Encoding, TFileEncoding::Utf8);
+}
+
+TEST(CommandLine, GradeTakesThreeFilesAndAnEncoding) {
+  TCommandLine line = ParseCommandLine({"--grade", "alap.dat", "kereso.dat", "-"});
+  ASSERT_EQ(line.Command, TCommand::Grade) << line.Error;
+  EXPECT_EQ(line.Grade.BaseFile, "alap.dat");
+  EXPECT_EQ(line.Grade.QueryFile, "kereso.dat");
+  EXPECT_EQ(line.Grade.OutputFile, "-");
+  EXPECT_EQ(line.Grade.Encoding, TFileEncoding::Cp852);
+
+  line = ParseCommandLine({"--encoding=utf-8", "--grade", "a", "--quiet", "c"});
+  ASSERT_EQ(line.Command, TCommand::Grade) << line.Error;
+  EXPECT_EQ(line.Grade.QueryFile, "--quiet");
+  EXPECT_EQ(line.Grade.Encoding, TFileEncoding::Utf8);
 }
 
 TEST(CommandLine, UsageTextNamesEveryOption) {

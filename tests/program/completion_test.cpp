@@ -131,6 +131,8 @@ TEST_F(CompletionTest, CompletesTheValues) {
       {{"--answers-of", "al"}, {"alap.dat"}},  // two files, then the options again
       {{"--answers-of", "alap.dat", "ad"}, {"adatok"}},
       {{"--answers-of", "alap.dat", "alap.dat", "--enc"}, {"--encoding"}},
+      {{"--grade", "alap.dat", "alap.dat", "ad"}, {"adatok"}},  // three files
+      {{"--grade", "alap.dat", "alap.dat", "alap.dat", "--enc"}, {"--encoding"}},
       {{"--elements", ""}, {}},
       {{"--seed", "1"}, {}},
       {{"--quiet", "a"}, {}},  // the program takes no operands

@@ -729,8 +729,9 @@ TEST_F(ScriptedRunTest, AnswersFileMatchesABruteForceCount) {
 }
 
 // A full disk while the answers file is written: run-time error 101 naming
-// it; the base and query files stay whole, the answers file keeps its
-// prefix, and the merged file, not reached, is removed.
+// it and the reason (the write that took the last bytes is followed by the
+// one that fails); the base and query files stay whole, the answers file
+// keeps its prefix, and the merged file, not reached, is removed.
 TEST_F(ScriptedRunTest, AnswersFileOnAFullDisk) {
   TScriptedOptions o = Options(5, 300);
   o.Answers = true;
@@ -752,6 +753,7 @@ TEST_F(ScriptedRunTest, AnswersFileOnAFullDisk) {
   EXPECT_EQ(run.Code, kErrDiskWrite);
   EXPECT_EQ(run.Err.rfind("tablagen: valasz.dat: writing: Runtime error 101 at ", 0), 0u)
       << run.Err;
+  EXPECT_EQ(run.Err.substr(run.Err.size() - 19), ". (File too large)\n") << run.Err;
   EXPECT_EQ(ReadFile("alap.dat"), base);
   EXPECT_EQ(ReadFile("kereso.dat"), queries);
   EXPECT_EQ(ReadFile("valasz.dat"), answers.substr(0, limit));

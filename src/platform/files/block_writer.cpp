@@ -9,12 +9,22 @@ namespace {
 
 constexpr TFileOffset kNoLimit = std::numeric_limits<TFileOffset>::max();
 
-// One write of n bytes; fewer bytes written is a full disk (or the size limit).
+// Writes n bytes, call after call, until all are out or a call fails. A
+// call may take fewer bytes than asked (a signal, the last bytes before a
+// full disk or the size limit, a file system that takes a part at a time):
+// the next call goes on from there, and the one that fails tells why. The
+// loop stands above the host's calls, so that every system keeps it.
 int WriteBytes(TBlockWriter& w, const void* bytes, size_t n) {
-  int64_t k = WriteHostFile(w.Fd, bytes, n);
-  if (k < 0) return LastHostError();
-  w.Written += k;
-  return static_cast<size_t>(k) < n ? kShortWrite : 0;
+  const unsigned char* at = static_cast<const unsigned char*>(bytes);
+  while (n > 0) {
+    int64_t k = WriteHostFile(w.Fd, at, n);
+    if (k < 0) return LastHostError();
+    if (k == 0) return kShortWrite;
+    w.Written += k;
+    at += k;
+    n -= static_cast<size_t>(k);
+  }
+  return 0;
 }
 
 // Writes what is held; a failure drops it all the same.

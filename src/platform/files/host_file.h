@@ -2,7 +2,9 @@
 // implementation per system (host_file_posix.cpp, host_file_win32.cpp). A
 // file open on the host is a descriptor: on Windows, a C run-time descriptor
 // on the file's handle. A call that fails returns -1 (or false) and leaves
-// the host's error for LastHostError; none is retried by the caller.
+// the host's error for LastHostError; a call a signal interrupted is made
+// again here. A read or write may take fewer bytes than asked: its callers
+// go on from there (the loops stand above this seam, one for every system).
 #pragma once
 
 #include <cstddef>
@@ -20,10 +22,15 @@ bool IsExistsError(int err);
 
 // ---- Opening and closing ----
 enum class THostOpen : uint8_t {
-  Read,          // an existing file, read-only, from its start; a folder is refused
+  Read,          // an existing file, read-only, from its start; a folder is refused; the
+                 // open does not wait (a named pipe with no writer opens at once)
+  ReadWaiting,   // the same, but a named pipe's open waits for its writer, as cat's does
   CreateNew,     // a new empty file for writing; fails when anything of the name exists
   CreateRecord,  // the same for reading and writing, a link of that name never followed
 };
+inline bool IsHostRead(THostOpen how) {
+  return how == THostOpen::Read || how == THostOpen::ReadWaiting;
+}
 // The descriptor of host opened as asked (binary: no byte is translated), or -1.
 int OpenHostFile(const std::string& host, THostOpen how);
 // The pending error's code for an open of host that failed with err.
@@ -32,17 +39,15 @@ int OpenFailureCode(const std::string& host, int err, THostOpen how);
 bool CloseHostFile(int fd);
 
 // ---- Reading and writing ----
-// The bytes read into bytes (0 at the end), or -1.
+// The bytes read into bytes, perhaps fewer than n (0 at the end), or -1.
 int64_t ReadHostFile(int fd, void* bytes, size_t n);
-// The bytes written (fewer than n: the disk is full, or the size limit is
-// reached), or -1.
+// The bytes written, perhaps fewer than n (the next call then fails at a
+// full disk or the size limit), or -1.
 int64_t WriteHostFile(int fd, const void* bytes, size_t n);
 // The same at byte offset at (the record file's calls: the file's own offset
 // is left as it is on POSIX, and moved on Windows).
 int64_t ReadHostFileAt(int fd, void* bytes, size_t n, TFileOffset at);
 int64_t WriteHostFileAt(int fd, const void* bytes, size_t n, TFileOffset at);
-// Moves the file's offset n bytes back; false when it cannot.
-bool StepBackHostFile(int fd, size_t n);
 // The file's offset, or -1.
 TFileOffset HostFileOffset(int fd);
 

@@ -34,6 +34,9 @@ int OpenHostFile(const std::string& host, THostOpen how) {
       // Without waiting: a named pipe would wait for a writer.
       flags |= O_RDONLY | O_NONBLOCK;
       break;
+    case THostOpen::ReadWaiting:
+      flags |= O_RDONLY;
+      break;
     case THostOpen::CreateNew:
       flags |= O_WRONLY | O_CREAT | O_EXCL;
       break;
@@ -41,12 +44,12 @@ int OpenHostFile(const std::string& host, THostOpen how) {
       flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
   }
-  if (how != THostOpen::Read) IgnoreFileSizeSignal();
+  if (!IsHostRead(how)) IgnoreFileSizeSignal();
   int fd;
   do {
     fd = open(host.c_str(), flags, 0666);
   } while (fd < 0 && RetryAfterSignal());
-  if (fd < 0 || how != THostOpen::Read) return fd;
+  if (fd < 0 || !IsHostRead(how)) return fd;
   // A folder opens for reading on the host, but it is not a file.
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -56,7 +59,7 @@ int OpenHostFile(const std::string& host, THostOpen how) {
     return -1;
   }
   // Reads block as usual from here on.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (how == THostOpen::Read) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -64,7 +67,7 @@ int OpenFailureCode(const std::string& host, int err, THostOpen how) {
   if (err != ENOENT) return IOErrorFromHostError(err);
   // ENOENT means a missing file only when the folder part of the name
   // exists; otherwise, and always for a create, the path is not found.
-  if (how != THostOpen::Read) return kErrPathNotFound;
+  if (!IsHostRead(how)) return kErrPathNotFound;
   std::string folder, base;
   SplitHostName(host, folder, base);
   struct stat st {};
@@ -109,10 +112,6 @@ int64_t WriteHostFileAt(int fd, const void* bytes, size_t n, TFileOffset at) {
     k = pwrite(fd, bytes, n, static_cast<off_t>(at));
   } while (k < 0 && RetryAfterSignal());
   return k;
-}
-
-bool StepBackHostFile(int fd, size_t n) {
-  return lseek(fd, -static_cast<off_t>(n), SEEK_CUR) >= 0;
 }
 
 TFileOffset HostFileOffset(int fd) {

@@ -64,6 +64,7 @@ int OpenHostFile(const std::string& host, THostOpen how) {
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   switch (how) {
     case THostOpen::Read:
+    case THostOpen::ReadWaiting:  // a named pipe's open waits for nothing here
       disposition = OPEN_EXISTING;
       flags |= FILE_FLAG_SEQUENTIAL_SCAN;
       break;
@@ -78,8 +79,8 @@ int OpenHostFile(const std::string& host, THostOpen how) {
   HANDLE h =
       CreateFileW(Wide(Utf8ToUtf16(host)), access, kShareAll, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
-                           _O_BINARY | (how == THostOpen::Read ? _O_RDONLY : 0));
+  int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | (IsHostRead(how) ? _O_RDONLY : 0));
   if (fd < 0) {
     CloseHandle(h);
     SetLastError(kWinTooManyOpenFiles);
@@ -127,12 +128,6 @@ int64_t WriteHostFileAt(int fd, const void* bytes, size_t n, TFileOffset at) {
   where.QuadPart = at;
   if (!SetFilePointerEx(HandleOf(fd), where, nullptr, FILE_BEGIN)) return -1;
   return WriteHostFile(fd, bytes, n);
-}
-
-bool StepBackHostFile(int fd, size_t n) {
-  LARGE_INTEGER move;
-  move.QuadPart = -static_cast<LONGLONG>(n);
-  return SetFilePointerEx(HandleOf(fd), move, nullptr, FILE_CURRENT);
 }
 
 TFileOffset HostFileOffset(int fd) {

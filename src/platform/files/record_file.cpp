@@ -23,7 +23,8 @@ TFileOffset RecordOffset(const TRecordFile& f) {
   return f.Position * f.RecordSize;
 }
 
-// Puts the written bytes of the window to the file; false after an error.
+// Puts the written bytes of the window to the file, call after call until
+// all are out or one fails; false after an error.
 bool FlushCache(TRecordFile& f) {
   while (f.DirtyFrom < f.DirtyTo) {
     int64_t n =
@@ -53,14 +54,23 @@ bool MoveCache(TRecordFile& f, int64_t at) {
 }
 
 // Fills an empty window from the file; returns the bytes read, -1 on error.
+// The reads go on while they return data, so the window is short of its
+// size only at the file's end.
 int64_t FillCache(TRecordFile& f) {
-  int64_t n = ReadHostFileAt(f.Fd, f.Cache.data(), f.Cache.size(), f.CacheStart);
-  if (n < 0) {
-    FailOnHostError(f.Name, TIOOperation::Reading);
-    return -1;
+  int64_t got = 0;
+  const int64_t size = static_cast<int64_t>(f.Cache.size());
+  while (got < size) {
+    int64_t n = ReadHostFileAt(f.Fd, f.Cache.data() + got, static_cast<size_t>(size - got),
+                               f.CacheStart + got);
+    if (n < 0) {
+      FailOnHostError(f.Name, TIOOperation::Reading);
+      return -1;
+    }
+    if (n == 0) break;
+    got += n;
   }
-  f.CacheLen = n;
-  return n;
+  f.CacheLen = got;
+  return got;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // Records pass through a window of kCacheBytes of the file, so that reading
 // or writing records in order costs one system call per window instead of
 // one per record. Written records are put to the file when the window moves,
-// when the size is asked and at close; a write that comes short then is
-// error 101 at that operation.
+// when the size is asked and at close, call after call until every byte is
+// out; a call that fails then is that operation's error (101 at a full
+// disk). The reads go on while they return data, so a record read is short
+// (error 100) only at the file's end.
 #pragma once
 
 #include <cstdint>

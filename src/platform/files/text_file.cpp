@@ -37,13 +37,15 @@ bool IsOpen(const TTextFile& f) {
 void OpenFile(TTextFile& f, THostOpen how, TFileMode mode) {
   if (IsOpen(f)) Close(f);
   EmptyBuffer(f);
-  f.LoneLineFeedSeen = false;
+  f.Findings = {};
+  f.LineEnds = 0;
   f.LastReadWasCR = false;
+  f.CarriedLen = 0;
   if (mode == TFileMode::Input && f.Refill != nullptr) {  // a device has no name to open
     f.Mode = mode;
     return;
   }
-  TIOOperation operation = how == THostOpen::Read ? TIOOperation::Opening : TIOOperation::Creating;
+  TIOOperation operation = IsHostRead(how) ? TIOOperation::Opening : TIOOperation::Creating;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
     FailOn(f.Name, kErrPathNotFound, operation);
@@ -60,18 +62,58 @@ void OpenFile(TTextFile& f, THostOpen how, TFileMode mode) {
   if (mode == TFileMode::Output) StartBlocks(f.Blocks, fd, f.WriteBlocks);
 }
 
-// The UTF-8 bytes just read from fd into bytes[0..n) as code page 852 bytes,
-// in place. A character cut by the end of the block is given back to the
-// file, to be read with the next block (unless it is all the block holds:
-// the file ends inside it); a byte that is not UTF-8 is kept as it is.
-size_t DecodeUtf8Block(int fd, unsigned char* bytes, size_t n) {
+bool IsForeign(const TTextFile& f) {
+  return f.ReadAs != TReadAs::OwnFile;
+}
+
+// The byte that ends each line of the file, for counting its lines: CR (of
+// a CR LF, or alone) or, where lines end in LF, LF.
+unsigned char LineEndByte(const TTextFile& f) {
+  return f.ReadAs == TReadAs::ForeignLfLines ? kLF : kCR;
+}
+
+// The number of the line that the byte at bytes + at of the block just read
+// lies in: every byte before the block has been taken by the line reads.
+int64_t LineInBlock(const TTextFile& f, const unsigned char* bytes, size_t at) {
+  int64_t ends = 0;
+  for (size_t k = 0; k < at; ++k) ends += bytes[k] == LineEndByte(f);
+  return f.LineEnds + ends + 1;
+}
+
+// Notes the first line of a finding, where none was noted before.
+void Note(const TTextFile& f, int64_t& finding, const unsigned char* bytes, size_t at) {
+  if (finding == 0) finding = LineInBlock(f, bytes, at);
+}
+
+// The UTF-8 bytes of the block, bytes[0..n) (what was carried over from the
+// block before comes first), as code page 852 bytes, in place; returns how
+// many. A character cut by the end of the block is carried over to the next
+// one, unless the input has ended; a byte that does not begin a character of
+// the code page is kept as it is, and so are the bytes of a character the
+// code page lacks. In a foreign file both are noted. Only the bytes a read
+// can reach are noted: those before the first Ctrl-Z of a ForeignFile.
+size_t DecodeUtf8Block(TTextFile& f, unsigned char* bytes, size_t n, bool inputEnded) {
   std::string_view in(reinterpret_cast<const char*>(bytes), n);
   size_t out = 0;
+  bool noting = IsForeign(f);
   while (!in.empty()) {
     TUtf8Char c = DecodeUtf8Char(in);
-    if (c.Length == 0 && out > 0 && StepBackHostFile(fd, in.size())) break;
-    bytes[out++] = c.Length > 0 ? c.Byte : static_cast<unsigned char>(in[0]);
-    in.remove_prefix(c.Length > 0 ? static_cast<size_t>(c.Length) : 1);
+    if (c.Length > 0) {
+      if (c.Byte == kCtrlZ && f.ReadAs == TReadAs::ForeignFile) noting = false;
+      bytes[out++] = c.Byte;
+      in.remove_prefix(static_cast<size_t>(c.Length));
+      continue;
+    }
+    int length = Utf8CharLength(in);
+    if (length == 0 && !inputEnded) {  // cut by the end of the block
+      std::memcpy(f.Carried, in.data(), in.size());
+      f.CarriedLen = static_cast<uint8_t>(in.size());
+      break;
+    }
+    if (noting) Note(f, length > 0 ? f.Findings.LacksCp852 : f.Findings.NotUtf8, bytes, out);
+    size_t kept = length > 0 ? static_cast<size_t>(length) : 1;
+    for (size_t k = 0; k < kept; ++k) bytes[out++] = static_cast<unsigned char>(in[k]);
+    in.remove_prefix(kept);
   }
   return out;
 }
@@ -110,22 +152,46 @@ const unsigned char* InputBytes(const TTextFile& f) {
 // wide scan never needs a slow tail.
 constexpr size_t kScanSlack = 16;
 
-// Notes a line feed not after a carriage return among the n bytes just read,
-// up to the first Ctrl-Z (no read goes past it, so no later block is read).
-void WatchLineFeeds(TTextFile& f, const unsigned char* bytes, size_t n) {
+// The n bytes just read from a foreign file, up to what a read can reach
+// (of a ForeignFile, the first Ctrl-Z: no read goes past it, so no later
+// block is read): a NUL byte makes it a file that is not text, and ends the
+// read there; in a ForeignFile the first TAB or backslash and the first line
+// feed not after a carriage return are noted. False for a file that is not
+// text.
+bool LookAtForeignBlock(TTextFile& f, const unsigned char* bytes, size_t n) {
   const unsigned char* end = bytes + n;
-  if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, n))
-    end = static_cast<const unsigned char*>(ctrlZ);
+  if (f.ReadAs == TReadAs::ForeignFile)
+    if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, n))
+      end = static_cast<const unsigned char*>(ctrlZ);
+  if (const void* nul = std::memchr(bytes, 0, static_cast<size_t>(end - bytes))) {
+    Note(f, f.Findings.NotText, bytes,
+         static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes));
+    FailOn(f.Name, kErrNotText, TIOOperation::Reading);
+    return false;
+  }
+  if (f.ReadAs != TReadAs::ForeignFile) return true;
+  const size_t reach = static_cast<size_t>(end - bytes);
+  if (f.Findings.TabOrBackslash == 0) {
+    const void* tab = std::memchr(bytes, '\t', reach);
+    const void* backslash = std::memchr(bytes, '\\', reach);
+    const void* first =
+        tab == nullptr || (backslash != nullptr && backslash < tab) ? backslash : tab;
+    if (first != nullptr)
+      Note(f, f.Findings.TabOrBackslash, bytes,
+           static_cast<size_t>(static_cast<const unsigned char*>(first) - bytes));
+  }
+  if (f.Findings.LoneLineFeed != 0) return true;
   for (const unsigned char* at = bytes; (at = static_cast<const unsigned char*>(
                                              std::memchr(at, kLF, static_cast<size_t>(end - at))));
        ++at) {
     bool afterCR = at == bytes ? f.LastReadWasCR : at[-1] == kCR;
     if (!afterCR) {
-      f.LoneLineFeedSeen = true;
-      return;
+      Note(f, f.Findings.LoneLineFeed, bytes, static_cast<size_t>(at - bytes));
+      return true;
     }
   }
   f.LastReadWasCR = end > bytes && end[-1] == kCR;
+  return true;
 }
 
 // The buffer is used up: refills it. False at the end of the input.
@@ -143,18 +209,28 @@ bool RefillBuffer(TTextFile& f) {
   if (f.Fd < 0 || f.AtEnd) return false;
   if (!f.ReadBlock)
     f.ReadBlock = std::make_unique<unsigned char[]>(TTextFile::kReadBlockSize + kScanSlack);
-  int64_t n = ReadHostFile(f.Fd, f.ReadBlock.get(), TTextFile::kReadBlockSize);
-  if (n < 0) {
-    FailOnHostError(f.Name, TIOOperation::Reading);
-    return false;
+  unsigned char* block = f.ReadBlock.get();
+  size_t n = 0;
+  // A read may give fewer bytes than asked (a pipe, a signal, a file system
+  // that hands over a part at a time): what it gives is the block. Only a
+  // UTF-8 character cut by its end, carried over, makes the reads go on.
+  while (n == 0) {
+    size_t carried = f.CarriedLen;
+    std::memcpy(block, f.Carried, carried);
+    f.CarriedLen = 0;
+    int64_t got = ReadHostFile(f.Fd, block + carried, TTextFile::kReadBlockSize - carried);
+    if (got < 0) {
+      FailOnHostError(f.Name, TIOOperation::Reading);
+      return false;
+    }
+    // A pipe or a device may still give more after an empty read; a regular
+    // file is at its end.
+    if (got == 0) f.AtEnd = IsRegularHostFile(f.Fd);
+    n = carried + static_cast<size_t>(got);
+    if (n == 0) break;
+    if (f.Encoding == TFileEncoding::Utf8) n = DecodeUtf8Block(f, block, n, got == 0);
   }
-  // A pipe or a device may still give more after an empty read; a regular
-  // file is at its end.
-  if (n == 0) f.AtEnd = IsRegularHostFile(f.Fd);
-  if (n > 0 && f.Encoding == TFileEncoding::Utf8)
-    n = static_cast<int64_t>(DecodeUtf8Block(f.Fd, f.ReadBlock.get(), static_cast<size_t>(n)));
-  if (f.WatchLoneLineFeeds && !f.LoneLineFeedSeen && n > 0)
-    WatchLineFeeds(f, f.ReadBlock.get(), static_cast<size_t>(n));
+  if (n > 0 && IsForeign(f) && !LookAtForeignBlock(f, block, n)) return false;
   f.BufEnd = static_cast<int>(n);
   return n > 0;
 }
@@ -314,7 +390,9 @@ std::string HostFileName(const TTextFile& f) {
 }
 
 void Reset(TTextFile& f) {
-  OpenFile(f, THostOpen::Read, TFileMode::Input);
+  // A foreign file that is a named pipe waits for its writer, as cat does.
+  OpenFile(f, f.ReadAs == TReadAs::OwnFile ? THostOpen::Read : THostOpen::ReadWaiting,
+           TFileMode::Input);
 }
 
 void CreateNew(TTextFile& f) {
@@ -347,7 +425,11 @@ void ResetTextFile(TTextFile& f) {
   f.Encoding = TFileEncoding::Cp852;
   f.WriteBlocks = TWriteBlocks::LargeReserved;
   f.Refill = nullptr;
-  f.WatchLoneLineFeeds = f.LoneLineFeedSeen = f.LastReadWasCR = false;
+  f.ReadAs = TReadAs::OwnFile;
+  f.Findings = {};
+  f.LineEnds = 0;
+  f.LastReadWasCR = false;
+  f.CarriedLen = 0;
 }
 
 // ---- Writing ----
@@ -405,6 +487,7 @@ size_t ReadLine(TTextFile& f, char* out, size_t maxLen) {
     if (run < limit && at[run] == kCR) {
       CopyShort(out, at, run);
       f.BufPos += static_cast<int>(run + 1 + (at[run + 1] == kLF));
+      ++f.LineEnds;
       return run;
     }
   }
@@ -446,10 +529,35 @@ void ReadLn(TTextFile& f) {
     if (run < have) {
       if (at[run] == kCtrlZ) return;
       ++f.BufPos;  // the CR
+      ++f.LineEnds;
       break;
     }
   }
   if (FillBuffer(f) && InputBytes(f)[f.BufPos] == kLF) ++f.BufPos;
+}
+
+int64_t ReadLfLine(TTextFile& f, char* out, size_t maxLen) {
+  if (!ReadyForInput(f) || !FillBuffer(f)) return -1;
+  size_t length = 0;  // of the line so far
+  bool lastWasCR = false;
+  for (;;) {
+    const unsigned char* at = InputBytes(f) + f.BufPos;
+    size_t have = static_cast<size_t>(f.BufEnd - f.BufPos);
+    const void* lf = std::memchr(at, kLF, have);
+    size_t run =
+        lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - at) : have;
+    if (length < maxLen)
+      std::memcpy(out + length, at, run < maxLen - length ? run : maxLen - length);
+    if (run > 0) lastWasCR = at[run - 1] == kCR;
+    length += run;
+    f.BufPos += static_cast<int>(run);
+    if (lf != nullptr) {
+      ++f.BufPos;
+      ++f.LineEnds;
+      return static_cast<int64_t>(length - (lastWasCR ? 1 : 0));  // a CR LF's CR is its end's
+    }
+    if (!FillBuffer(f)) return static_cast<int64_t>(length);
+  }
 }
 
 bool Eof(TTextFile& f) {

@@ -25,6 +25,35 @@ enum class TFileMode : uint8_t { Closed, Input, Output };
 // keyboard is not a disk file.
 enum class TFileEncoding : uint8_t { Cp852, Utf8 };
 
+// Who wrote a file that is read, and so how it is read (from its next open
+// on).
+enum class TReadAs : uint8_t {
+  // One of the program's own data files: opened without waiting, so that a
+  // named pipe put under its name meanwhile is read as what a writer has
+  // sent it (nothing, when it has none) instead of holding the run.
+  OwnFile,
+  // A file the program did not write (--answers-of, --grade), its lines as
+  // the program reads its own: ended by CR or CR LF, up to a Ctrl-Z. The
+  // open waits for a named pipe's writer, as cat does; a NUL byte ends the
+  // read at once, as a file that is not text (kErrNotText); the reads note
+  // in Findings what its reader is to be told.
+  ForeignFile,
+  // Likewise, a file whose lines end in LF or CR LF, read by ReadLfLine (a
+  // solution's output); a Ctrl-Z there is an ordinary byte.
+  ForeignLfLines,
+};
+
+// What the reads of a foreign file found, each as the number of the line it
+// was first found in (0: not found). Lines are counted as the file's lines
+// end, from 1.
+struct TForeignFindings {
+  int64_t LoneLineFeed = 0;  // an LF not after a CR (ForeignFile): part of its line
+  int64_t NotUtf8 = 0;       // in a UTF-8 file, bytes that are not UTF-8: kept as they are
+  int64_t LacksCp852 = 0;    // in a UTF-8 file, a character code page 852 lacks: kept as its bytes
+  int64_t NotText = 0;       // a NUL byte, where the read ended
+  int64_t TabOrBackslash = 0;  // a TAB or a backslash (ForeignFile)
+};
+
 // The longest text a line read takes (a merge copies lines of up to this
 // many bytes; a typed file name is read as such a text).
 inline constexpr size_t kLongTextMax = 255;
@@ -48,18 +77,25 @@ struct TTextFile {
   // A read of this regular file found its end: it stays there, so the end
   // test asks the system no more.
   bool AtEnd = false;
+  // The line ends the line reads (ReadLn, ReadLine, ReadLfLine) have taken
+  // since the open. A foreign file is read by them alone, so the line the
+  // read position is in is this plus one.
+  int64_t LineEnds = 0;
   // Device input (the keyboard): refills Buf when it is used up and returns
   // false when no more input can come. Disk files leave it null.
   bool (*Refill)(TTextFile&) = nullptr;
-  // Set to have the reads of a disk file note a line feed that does not
-  // follow a carriage return: an ordinary byte here, where a hand-made file
-  // may have meant it as a line end. Only the bytes before the first Ctrl-Z
-  // count, as no read goes past it. Each open starts afresh; the finding
-  // stays after the close.
-  bool WatchLoneLineFeeds = false;
-  bool LoneLineFeedSeen = false;
+  // How the file is read from the next open on; a run sets it for its files.
+  TReadAs ReadAs = TReadAs::OwnFile;
+  // What the reads of a foreign file found since its open: only the bytes a
+  // read can reach count (of a ForeignFile, those before the first Ctrl-Z).
+  // The findings stay after the close.
+  TForeignFindings Findings;
   bool LastReadWasCR = false;  // of the block before, for a CR LF split by the blocks
-  TBlockWriter Blocks;         // where the written blocks go, while open for writing
+  // A UTF-8 character cut by the end of the block read last: its first
+  // bytes, carried over to the front of the next block.
+  unsigned char Carried[3] = {};
+  uint8_t CarriedLen = 0;
+  TBlockWriter Blocks;  // where the written blocks go, while open for writing
 
   TTextFile() = default;
   TTextFile(const TTextFile&) = delete;
@@ -84,7 +120,8 @@ void CreateNew(TTextFile& f);
 void Close(TTextFile& f);
 // Back to a fresh object, for a new run: released without writing out what
 // is buffered or held (its reserved space given back), unbound, its
-// encoding, write blocks and findings the defaults. Its read block is kept.
+// encoding, write blocks, way of reading and findings the defaults. Its read
+// block is kept.
 void ResetTextFile(TTextFile& f);
 
 // ---- Writing ----
@@ -113,6 +150,13 @@ std::string ReadLongText(TTextFile& f);
 // Consumes everything up to and including the next CR and an LF right after
 // it; stops before a Ctrl-Z; does nothing at the end.
 void ReadLn(TTextFile& f);
+// A line of a file whose lines end in LF (ForeignLfLines): the bytes up to
+// the next LF, which is consumed, and without the CR of a CR LF; the first
+// maxLen of them go to out. Returns the whole line's length (more than
+// maxLen for a longer line, whose rest is skipped), or -1 at the end of the
+// input (or while an error is pending). A last line without its LF ends at
+// the end of the input. Every byte but the line end is the line's.
+int64_t ReadLfLine(TTextFile& f, char* out, size_t maxLen);
 // True at the physical end or when the next byte is Ctrl-Z; consumes nothing.
 bool Eof(TTextFile& f);
 // Reads a signed 32-bit integer: skips bytes of code 32 or below (but not

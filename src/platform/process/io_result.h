@@ -18,6 +18,10 @@ inline constexpr int kErrFileNotOpen = 103;
 inline constexpr int kErrNotOpenForInput = 104;
 inline constexpr int kErrNotOpenForOutput = 105;
 inline constexpr int kErrNumberSyntax = 106;
+// A file the program did not write holds a NUL byte: it is not a text file.
+// Only the commands that read such files meet it, and they tell it as a file
+// that cannot be read, with their own exit code.
+inline constexpr int kErrNotText = 107;
 
 // The pending error; reads and writes of text do nothing while it is not 0.
 extern int InOutRes;

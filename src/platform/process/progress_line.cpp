@@ -27,6 +27,7 @@ void ClearProgressLine(TProgressLine& line) {
   size_t shown = line.Shown;
   if (shown == 0) return;
   line.Shown = 0;
-  // The line stays drawn when the write fails: nothing more can be done at a stop.
-  WriteOnce(kStandardError, std::string_view(line.Clear, shown + 2));
+  // The line stays drawn when the writes fail: nothing more can be done at
+  // a stop.
+  WriteAllAtStop(kStandardError, std::string_view(line.Clear, shown + 2));
 }

@@ -29,8 +29,16 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-bool WriteOnce(int fd, std::string_view text) {
-  return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+bool WriteAllAtStop(int fd, std::string_view text) {
+  int saved = errno;
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  errno = saved;
+  return text.empty();
 }
 
 void WriteReport(std::string_view report) {

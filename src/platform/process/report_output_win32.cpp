@@ -30,11 +30,11 @@ bool WriteAll(int fd, std::string_view text) {
   return WriteAllToHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), text);
 }
 
-bool WriteOnce(int fd, std::string_view text) {
-  DWORD put = 0;
-  return WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), text.data(),
-                   static_cast<DWORD>(text.size()), &put, nullptr) &&
-         put == text.size();
+bool WriteAllAtStop(int fd, std::string_view text) {
+  DWORD saved = GetLastError();
+  bool written = WriteAllToHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), text);
+  SetLastError(saved);
+  return written;
 }
 
 // A reader that went away (a broken pipe) fails the write; so does a pipe

@@ -56,8 +56,9 @@ struct TRunStart {
   int32_t QueryCount = 0;
   uint32_t RandomState = 0;  // the start state (the dialogue's fixed start is 0)
   bool Merge = false;
-  // Files named by the host's names, taken as they are (--answers-of): bound
-  // to BaseFile, QueryFile and AnswersFile; empty: left unbound.
+  // Files named by the host's names, taken as they are (--answers-of,
+  // --grade): bound to BaseFile, QueryFile and AnswersFile; empty: left
+  // unbound.
   std::string BaseHostName, QueryHostName, AnswersHostName;
   // ---- How the data files are written ----
   TFileEncoding Encoding = TFileEncoding::Cp852;
@@ -89,13 +90,14 @@ struct TRun {
   TTextFile BaseFile;     // bound to the base file name + ".dat" (or a host name)
   TTextFile QueryFile;    // likewise for the query file
   TTextFile MergedFile;   // the merged file, while the merge writes it
-  TTextFile AnswersFile;  // the answers file (a scripted run's --answers)
+  TTextFile AnswersFile;  // the answers file (a scripted run's --answers; the output --grade reads)
   TRecordFile WorkFile;   // the key check's scratch file, "_munka_.dat"
   // The keyboard, a typed line at a time; its 128-byte buffer is the line
   // editor's, which keeps the last line for the recall keys.
   TTextFile Input;
-  // The file a run of --answers-of is reading (BaseFile, then QueryFile): a
-  // failure there is that file that cannot be read.
+  // The file a run of --answers-of or --grade is reading (BaseFile, then
+  // QueryFile, then for --grade AnswersFile): a failure there is that file
+  // that cannot be read.
   const TTextFile* Reading = nullptr;
   // ---- The random source ----
   uint32_t RandomState = 0;                   // the generator's state (generator/random_source.h)

@@ -44,3 +44,37 @@ bool Utf8ToCp852(std::string_view utf8, std::string& cp852) {
   }
   return true;
 }
+
+int Utf8CharLength(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  unsigned char lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return 1;
+  int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+               : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                              : -1;
+  if (length < 0) return -1;
+  // The second byte's range: narrower after E0 (overlong), ED (surrogates),
+  // F0 (overlong) and F4 (past U+10FFFF).
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (int k = 1; k < length; ++k) {
+    if (static_cast<size_t>(k) >= utf8.size()) return 0;
+    unsigned char next = static_cast<unsigned char>(utf8[static_cast<size_t>(k)]);
+    if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return -1;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+      text.remove_prefix(1);
+      continue;
+    }
+    int length = Utf8CharLength(text);
+    if (length <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(length));
+  }
+  return true;
+}

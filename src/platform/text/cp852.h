@@ -120,6 +120,14 @@ size_t Cp852ToUtf8(std::string_view bytes, char* out);
 // The UTF-8 form of a code point below U+10000 into out (room for 3).
 size_t CodePointToUtf8(char32_t cp, char* out);
 
+// The length of the UTF-8 character at the start of utf8, whatever its code
+// point: 1 to 4; 0 when utf8 ends inside it, nothing wrong so far; -1 when
+// it is not UTF-8 (a stray continuation byte, an overlong form, a surrogate,
+// a code point past U+10FFFF).
+int Utf8CharLength(std::string_view utf8);
+// Whether the whole text is UTF-8 (the empty text and ASCII are).
+bool IsUtf8(std::string_view text);
+
 // The code page 852 form of a UTF-8 text (a host file name, an argument);
 // false when it is not UTF-8 or holds a character the code page lacks.
 bool Utf8ToCp852(std::string_view utf8, std::string& cp852);

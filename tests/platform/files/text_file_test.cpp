@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -445,44 +446,154 @@ TEST_F(TextFileTest, ReadsAcrossBlockBoundaries) {
   ExpectReadCases(kBlockBoundaryCases);
 }
 
-// A watched file notes a line feed that follows no carriage return, in the
-// bytes a read can reach: before the first Ctrl-Z, across block boundaries.
-TEST_F(TextFileTest, LoneLineFeedsAreNoted) {
+// A foreign file notes what its reads found, each at the first line it is
+// found in, in the bytes a read can reach (of a ForeignFile, those before the
+// first Ctrl-Z), across block boundaries; a NUL byte ends the read at once.
+// One of the program's own files notes nothing.
+TEST_F(TextFileTest, ForeignFilesNoteWhatTheReadsFind) {
   struct TCase {
     const char* What;
     std::string Bytes;
-    bool Seen;
+    TForeignFindings Found;  // LoneLineFeed, NotUtf8, LacksCp852, NotText, TabOrBackslash
+    TFileEncoding Encoding = TFileEncoding::Cp852;
+    TReadAs ReadAs = TReadAs::ForeignFile;
   };
+  using namespace std::string_literals;  // texts that hold a NUL byte
+  const TFileEncoding kUtf8 = TFileEncoding::Utf8;
   const TCase kCases[] = {
-      {"CR LF and CR line ends", "a\r\nb\rc\r\r\n", false},
-      {"LF line ends", "a\nb\n", true},
-      {"an LF first in the file", "\nab\r\n", true},
-      {"an LF inside a line", "ab\r\nc\nd\r\n", true},
-      {"an LF after the Ctrl-Z", "ab\r\n\x1a\n", false},
-      {"CR last in a block, LF first in the next", Filler(1) + "\r\nz", false},
-      {"CR last in a block, LF later in the next", Filler(1) + "\rz\n", true},
-      {"a letter last in a block, LF first in the next", Filler(1) + "y\n", true},
+      {"CR LF and CR line ends", "a\r\nb\rc\r\r\n", {}},
+      {"LF line ends: one line", "a\nb\n", {1, 0, 0, 0}},
+      {"an LF first in the file", "\nab\r\n", {1, 0, 0, 0}},
+      {"an LF inside the third line, lines ended by CR and CR LF",
+       "ab\r\nc\rd\ne\r\n",
+       {3, 0, 0, 0}},
+      {"an LF after the Ctrl-Z", "ab\r\n\x1a\n", {}},
+      {"CR last in a block, LF first in the next", Filler(1) + "\r\nz", {}},
+      {"CR last in a block, LF later in the next", Filler(1) + "\rz\n", {3, 0, 0, 0}},
+      {"a letter last in a block, LF first in the next", Filler(1) + "y\n", {2, 0, 0, 0}},
+      {"a TAB in the second line, a backslash in the third",
+       "a\r\nb\tc\r\n\\\r\n",
+       {0, 0, 0, 0, 2}},
+      {"a backslash in the second line, a TAB in the third",
+       "a\r\n\\\r\nb\tc\r\n",
+       {0, 0, 0, 0, 2}},
+      {"a TAB in the next block", Filler(0) + "a\r\n\t", {0, 0, 0, 0, 3}},
+      {"a TAB after the Ctrl-Z", "a\x1a\t", {}},
+      {"a NUL byte in the second line", "ab\r\nc\0d\r\ne\r\n"s, {0, 0, 0, 2}},
+      {"a NUL byte first", std::string(1, '\0'), {0, 0, 0, 1}},
+      {"a NUL byte after the Ctrl-Z", "ab\r\n\x1a\0"s, {}},
+      {"a NUL byte in the next block", Filler(0) + "a\r\n\0"s, {0, 0, 0, 3}},
+      {"LF lines: a NUL byte in the third",
+       "a\nb\r\n\0\n"s,
+       {0, 0, 0, 3},
+       TFileEncoding::Cp852,
+       TReadAs::ForeignLfLines},
+      {"LF lines: a Ctrl-Z is a byte, a NUL after it is seen, a TAB is not noted",
+       "a\x1a\tb\nb\0"s,
+       {0, 0, 0, 2},
+       TFileEncoding::Cp852,
+       TReadAs::ForeignLfLines},
+      {"LF lines: LF is no lone line feed",
+       "a\nb\n",
+       {},
+       TFileEncoding::Cp852,
+       TReadAs::ForeignLfLines},
+      {"UTF-8: letters of the code page", "K\xC3\xA1l\r\n\xE2\x96\x92\r\n", {}, kUtf8},
+      {"UTF-8: a character the code page lacks in the second line",
+       "a\r\nb\xE2\x82\xAC\r\n\xFF\r\n",
+       {0, 3, 2, 0},
+       kUtf8},
+      {"UTF-8: a four-byte character", "\xF0\x9F\x98\x80\r\n", {0, 0, 1, 0}, kUtf8},
+      {"UTF-8: a stray continuation byte", "a\r\n\xA1\r\n", {0, 2, 0, 0}, kUtf8},
+      {"UTF-8: an overlong form", "\xC0\xAF\r\n", {0, 1, 0, 0}, kUtf8},
+      {"UTF-8: cut by the end of the file", "a\r\nb\xC3", {0, 2, 0, 0}, kUtf8},
+      {"UTF-8: a character across the block boundary",
+       Filler(1) + "\xE2\x82\xAC",
+       {0, 0, 2, 0},
+       kUtf8},
+      {"UTF-8: bytes after the Ctrl-Z", "a\x1a\xFF", {}, kUtf8},
+      {"an own file notes nothing", "a\nb\0\xFF\t\r\n"s, {}, kUtf8, TReadAs::OwnFile},
   };
   TTextFile f;
-  f.WatchLoneLineFeeds = true;
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes("found.dat", c.Bytes);
+    f.Encoding = c.Encoding;
+    f.ReadAs = c.ReadAs;
+    Assign(f, "found.dat");
+    Reset(f);
+    ASSERT_EQ(IOResult(), 0);
+    if (c.ReadAs == TReadAs::ForeignLfLines) {
+      char line[8];
+      while (ReadLfLine(f, line, sizeof line) >= 0) {
+      }
+    } else {
+      while (!Eof(f)) ReadLn(f);
+    }
+    int code = IOResult();
+    EXPECT_EQ(code, c.Found.NotText != 0 ? kErrNotText : 0);
+    Close(f);
+    IOResult();
+    // The findings outlast the close.
+    EXPECT_EQ(f.Findings.LoneLineFeed, c.Found.LoneLineFeed);
+    EXPECT_EQ(f.Findings.NotUtf8, c.Found.NotUtf8);
+    EXPECT_EQ(f.Findings.LacksCp852, c.Found.LacksCp852);
+    EXPECT_EQ(f.Findings.NotText, c.Found.NotText);
+    EXPECT_EQ(f.Findings.TabOrBackslash, c.Found.TabOrBackslash);
+  }
+}
+
+// A file that is not text ends its read at once, however long it is.
+TEST_F(TextFileTest, ANulByteEndsTheReadAtOnce) {
+  TTextFile f;
+  f.ReadAs = TReadAs::ForeignFile;
+  AssignHost(f, "/dev/zero");
+  Reset(f);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_TRUE(Eof(f));
+  EXPECT_EQ(IOResult(), kErrNotText);
+  EXPECT_EQ(f.Findings.NotText, 1);
+  Close(f);
+}
+
+// Lines ended by LF or CR LF: every other byte is the line's, a line longer
+// than the room is kept in part and counted whole.
+TEST_F(TextFileTest, LfLinesAreReadWithTheirWholeLength) {
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    std::vector<std::string> Lines;  // each line kept, then "/" and its whole length
+  };
+  const std::string kLong(5000, 'h');
+  const TCase kCases[] = {
+      {"LF and CR LF, the last line without its end", "a\nbc\r\nd", {"a/1", "bc/2", "d/1"}},
+      {"empty lines", "\n\r\n\n", {"/0", "/0", "/0"}},
+      {"no line at all", "", {}},
+      {"a CR not before the LF stays", "a\rb\r\r\n", {"a\rb\r/4"}},
+      {"a Ctrl-Z is a byte of its line", "a\x1a\nb\n", {"a\x1a/2", "b/1"}},
+      {"a line longer than the room", kLong + "\r\nz\n", {"hhhhhhhh/5000", "z/1"}},
+      {"a line as long as the room, its CR past it", "12345678\r\n", {"12345678/8"}},
+      {"CR LF across the block boundary",
+       std::string(TTextFile::kReadBlockSize - 1, 'k') + "\r\nz",
+       {"kkkkkkkk/65535", "z/1"}},
+  };
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.What);
     WriteFileBytes("lf.dat", c.Bytes);
+    TTextFile f;
+    f.ReadAs = TReadAs::ForeignLfLines;
     Assign(f, "lf.dat");
     Reset(f);
-    while (!Eof(f)) ReadLn(f);
-    Close(f);
-    EXPECT_EQ(f.LoneLineFeedSeen, c.Seen);  // the finding outlasts the close
+    std::vector<std::string> lines;
+    char line[8];
+    for (int64_t n; (n = ReadLfLine(f, line, sizeof line)) >= 0;)
+      lines.push_back(std::string(line, n < 8 ? static_cast<size_t>(n) : 8) + "/" +
+                      std::to_string(n));
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_EQ(f.LineEnds, static_cast<int64_t>(std::count(c.Bytes.begin(), c.Bytes.end(), '\n')));
     EXPECT_EQ(IOResult(), 0);
+    Close(f);
   }
-  // Unwatched, nothing is noted.
-  TTextFile plain;
-  WriteFileBytes("lf.dat", "a\nb\n");
-  Assign(plain, "lf.dat");
-  Reset(plain);
-  while (!Eof(plain)) ReadLn(plain);
-  EXPECT_FALSE(plain.LoneLineFeedSeen);
-  Close(plain);
 }
 
 // Every line of the file as the end test, a read of at most maxLen bytes
