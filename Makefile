@@ -13,7 +13,8 @@ jobs = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9]\{1,\}\).*/\
 cmake_build = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
 .PHONY: run build test unit-e2e syscalls sanitize fuzz bench screens web web-test web-bench \
-	web-screens web-packages samples format install uninstall deb clean packages
+	web-screens web-packages samples windows windows-test windows-bench format install uninstall \
+	deb clean packages
 
 # The program runs in run/, a folder of its own for the files it writes:
 # git ignores it and `make clean` leaves it alone, as it holds the user's files.
@@ -38,7 +39,7 @@ build: packages
 # its name here. Each runs, with its whole output in build-logs/STEP.log, even
 # when an earlier one failed; `make test` shows of each its time, counts,
 # skipped tests and failing part.
-TEST_STEPS = unit-e2e syscalls sanitize fuzz web-test
+TEST_STEPS = unit-e2e syscalls sanitize fuzz web-test windows-test
 
 test: packages
 	@sh scripts/test_steps.sh build-logs \
@@ -112,6 +113,28 @@ screens: packages
 samples: build
 	@rm -rf docs/samples && cp -R build/samples docs/samples
 
+# The Windows console edition, cross-built with mingw-w64: a static
+# build-windows/tablagen.exe and the zip for Windows users beside it.
+windows: packages
+	@cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	@$(cmake_build) build-windows -j $(jobs) --target windows-zip
+	@ls "$$PWD"/build-windows/tablagen-*-windows-x86_64.zip
+
+# The Windows edition under Wine: its unit tests, whole dialogues in tmux
+# against the Linux edition's screens, and scripted runs against its files
+# (scripts/windows_test.sh).
+windows-test: build packages
+	@cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DTABLAGEN_TESTS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	@$(cmake_build) build-windows -j $(jobs)
+	@bash scripts/windows_test.sh
+
+# A scripted run with merge, the Windows edition under Wine against the
+# Linux edition, taking turns: RUNS runs of each (bench/windows_whole_run.sh).
+windows-bench: build windows
+	@bash bench/windows_whole_run.sh $(or $(N),655359) 1000 $(or $(RUNS),5)
+
 format: packages
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -127,4 +150,4 @@ deb: build
 	@cd build && cpack -G DEB >/dev/null && ls "$$PWD"/tablagen_*.deb
 
 clean:
-	rm -rf build build-test build-asan build-bench build-fuzz build-web build-logs
+	rm -rf build build-test build-asan build-bench build-fuzz build-web build-windows build-logs

@@ -23,12 +23,16 @@ WEB="make cmake emscripten"
 # where there is none: a Node.js from outside Debian brings its own, which
 # Debian's npm would conflict with.
 WEBTEST="chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')"
+# The Windows edition's cross compiler, and groff for its manual as text.
+WINDOWS="make cmake g++-mingw-w64-x86-64 groff-base"
+# Its tests: Wine runs it, tmux holds its dialogues beside the Linux edition's.
+WINDOWSTEST="$WINDOWS wine wine64 tmux"
 
 wanted=""
 [ $# -gt 0 ] || set -- run
 for target in "$@"; do
   case "$target" in
-    test) wanted="$wanted $BUILD $TESTS $FUZZ $WEB $WEBTEST" ;;
+    test) wanted="$wanted $BUILD $TESTS $FUZZ $WEB $WEBTEST $WINDOWSTEST" ;;
     unit-e2e | sanitize | screens) wanted="$wanted $BUILD $TESTS" ;;
     fuzz) wanted="$wanted $BUILD $TESTS $FUZZ" ;;
     bench) wanted="$wanted $BUILD libbenchmark-dev" ;;
@@ -36,6 +40,8 @@ for target in "$@"; do
     web-test) wanted="$wanted $BUILD $WEB $WEBTEST" ;;
     web-packages | web-screens) wanted="$wanted $WEB $WEBTEST" ;;
     web-bench) wanted="$wanted $BUILD $WEB $WEBTEST tmux time" ;;
+    windows) wanted="$wanted $WINDOWS" ;;
+    windows-test | windows-bench) wanted="$wanted $BUILD $WINDOWSTEST" ;;
     format) wanted="$wanted git clang-format" ;;
     deb) wanted="$wanted $BUILD dpkg-dev file" ;;
     clean) wanted="$wanted make" ;;

@@ -11,12 +11,17 @@ trap 'rm -rf "$work"' EXIT
 sh "$here/layers_test.sh" "$src" >/dev/null || { echo "the tree as it is fails"; exit 1; }
 
 failed=0
-# file to add to|include it gets
+# file to add to|include it gets (a quoted name, a <host header>, or a line
+# of its own)
 while IFS='|' read -r file include; do
   rm -rf "$work/src"
   cp -R "$src" "$work/src"
   mkdir -p "$work/src/$(dirname "$file")"
-  printf '#include "%s"\n' "$include" >>"$work/src/$file"
+  case "$include" in
+    \<*) printf '%s\n' "$include" | sed 's/^/#include /' >>"$work/src/$file" ;;
+    \#*) printf '%s\n' "$include" >>"$work/src/$file" ;;
+    *) printf '#include "%s"\n' "$include" >>"$work/src/$file" ;;
+  esac
   if out=$(sh "$here/layers_test.sh" "$work/src"); then
     echo "not caught: src/$file including $include"
     failed=1
@@ -38,6 +43,13 @@ platform/console/console.cpp|platform/web/web_cells.h
 platform/files/deeper/extra.cpp|program/main_sequence.h
 platform/files/text_file.cpp|platform/run/run.h
 platform/run/stop.cpp|platform/console/console.h
+program/main.cpp|<windows.h>
+phases/merge.cpp|#ifdef _WIN32
+dialogue/prompts.cpp|#if defined(_WIN32)
+platform/files/text_file.cpp|<windows.h>
+platform/terminal/terminal.cpp|<io.h>
+platform/files/windows_names.cpp|<unistd.h>
+platform/terminal/windows_keys.cpp|<windows.h>
 CASES
 [ "$failed" = 0 ] && echo "layers test: every wrong include caught"
 exit "$failed"

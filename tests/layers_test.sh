@@ -5,7 +5,11 @@
 # entries) starts a console adapter (the terminal's, the web page's), so the
 # phases, the dialogue and the generator never include one, and neither
 # adapter includes the other. Only src/platform includes the host's own
-# headers (POSIX, curses, emscripten). Every folder at any depth is checked.
+# headers (POSIX, curses, emscripten, Windows) and asks which system it is
+# built for (_WIN32); there, Windows' headers belong to the Windows files
+# (*_win32.cpp), and Windows' rules written as plain code (windows_*) include
+# no host header at all, so that they build and are tested everywhere.
+# Every folder at any depth is checked.
 # Usage: layers_test.sh SRC_DIR. Prints each wrong include; fails if any.
 set -eu
 src=$1
@@ -17,6 +21,9 @@ layers="program phases dialogue generator platform/web platform/terminal platfor
 never="phases:platform/terminal dialogue:platform/terminal generator:platform/terminal
 phases:platform/web dialogue:platform/web generator:platform/web
 platform/web:platform/terminal platform/terminal:platform/web"
+
+posix_headers="unistd|fcntl|termios|signal|poll|curses|ncurses|term|emscripten"
+windows_headers="windows|io|conio|direct|process|winbase|wincon|winnt"
 
 rank() {
   i=0
@@ -76,8 +83,22 @@ check() {
     done
     case "$own" in
       platform/*) ;;
-      *) grep -nE '^#include <(unistd|fcntl|termios|signal|poll|curses|ncurses|term|emscripten)\.h>|^#include <(sys|emscripten)/' \
-        "$file" | sed "s|^|src/$name:|; s|\$|: host headers belong in src/platform|" ;;
+      *)
+        grep -nE "^#include <($posix_headers|$windows_headers)\.h>|^#include <(sys|emscripten)/" \
+          "$file" | sed "s|^|src/$name:|; s|\$|: host headers belong in src/platform|"
+        grep -nE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*_WIN(32|64)' "$file" |
+          sed "s|^|src/$name:|; s|\$|: which system it is belongs in src/platform|"
+        ;;
+    esac
+    case "$name" in
+      platform/*_win32.cpp) ;;
+      *) grep -nE "^#include <($windows_headers)\.h>" "$file" |
+        sed "s|^|src/$name:|; s|\$|: Windows' headers belong in the Windows files, *_win32.cpp|" ;;
+    esac
+    case "$name" in
+      platform/*/windows_*)
+        grep -nE "^#include <($posix_headers|$windows_headers)\.h>|^#include <(sys|emscripten)/" \
+          "$file" | sed "s|^|src/$name:|; s|\$|: Windows' rules as plain code include no host header|" ;;
     esac
   done
 }

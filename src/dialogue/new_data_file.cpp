@@ -17,7 +17,7 @@ TNewDataFileResult CreateDataFile(TTextFile& f) {
     return {TNewDataFile::Exists, 0};
   }
   CreateNew(f);
-  if (IOResult() != 0) return {TNewDataFile::NotCreatable, IOFailure.Errno};
+  if (IOResult() != 0) return {TNewDataFile::NotCreatable, IOFailure.HostError};
   GiveBackAtStop(f);
   return {TNewDataFile::Created, 0};
 }

@@ -18,7 +18,7 @@ enum class TNewDataFile {
 };
 struct TNewDataFileResult {
   TNewDataFile Outcome = TNewDataFile::NotCreatable;
-  int Errno = 0;  // the host's reason for NotCreatable, where it gave one
+  int HostError = 0;  // the host's reason for NotCreatable, where it gave one
 };
 // Creates the file bound to f exclusively, unless its name is refused. No
 // error is left pending. A file of the run record is given back at a stop

@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/process/io_result.h"
 #include "platform/process/report_output.h"
@@ -51,8 +50,8 @@ int TellForeignFileStop(TStopKind kind, int code, std::string_view report, int u
   if (code == kErrNotText)
     TellUser(Run.Err, "%s: cannot be read: not a text file (a NUL byte in line %" PRId64 ")",
              name.c_str(), file->Findings.NotText);
-  else if (IOFailure.Errno != 0)
-    TellUser(Run.Err, "%s: cannot be read: %s", name.c_str(), std::strerror(IOFailure.Errno));
+  else if (IOFailure.HostError != 0)
+    TellUser(Run.Err, "%s: cannot be read: %s", name.c_str(), HostErrorText(IOFailure.HostError));
   else
     TellUser(Run.Err, "%s: cannot be read: %.*s", name.c_str(),
              static_cast<int>(WithoutLineEnd(report).size()), WithoutLineEnd(report).data());

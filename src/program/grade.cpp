@@ -1,10 +1,10 @@
 #include "program/grade.h"
 
-#include <cinttypes>
 #include <string>
 
 #include "phases/answers.h"
 #include "phases/grading.h"
+#include "platform/process/user_text.h"
 #include "platform/run/run.h"
 #include "program/foreign_files.h"
 #include "program/scripted_run.h"
@@ -17,21 +17,20 @@ int TellGradeStop(TStopKind kind, int code, std::string_view report) {
 
 // The verdict on out; false when a write failed.
 bool PrintVerdict(const TAnswers& answers, const TGradeVerdict& verdict, FILE* out) {
+  std::string text;
   if (verdict.Passed) {
     char found[kKeysFoundLineMax];
     size_t n = KeysFoundLine(answers, found);
-    std::fprintf(out, "passed\n%.*s\n", static_cast<int>(n), found);
+    text = "passed\n" + std::string(found, n) + "\n";
     if (verdict.FirstUtf8Line != 0 && verdict.FirstCp852Line != 0)
-      std::fprintf(out,
-                   "note: the output mixes encodings: line %" PRId64 " is UTF-8, line %" PRId64
-                   " code page 852\n",
-                   verdict.FirstUtf8Line, verdict.FirstCp852Line);
+      text += "note: the output mixes encodings: line " + std::to_string(verdict.FirstUtf8Line) +
+              " is UTF-8, line " + std::to_string(verdict.FirstCp852Line) + " code page 852\n";
   } else {
-    std::string where = HostFileName(Run.AnswersFile) + ": line " + std::to_string(verdict.Line);
-    if (!verdict.Key.empty()) where += ", key \"" + verdict.Key + "\"";
-    std::fprintf(out, "%s: %s\n", where.c_str(), verdict.Difference.c_str());
+    text = HostFileName(Run.AnswersFile) + ": line " + std::to_string(verdict.Line);
+    if (!verdict.Key.empty()) text += ", key \"" + verdict.Key + "\"";
+    text += ": " + verdict.Difference + "\n";
   }
-  return OutputWritten(out);
+  return PutText(out, text) && OutputWritten(out);
 }
 
 }  // namespace

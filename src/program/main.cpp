@@ -8,6 +8,7 @@
 
 #include "platform/process/program_arguments.h"
 #include "platform/process/progress_line.h"
+#include "platform/process/user_text.h"
 #include "platform/run/process_start.h"
 #include "platform/run/run.h"
 #include "platform/terminal/terminal.h"
@@ -22,7 +23,7 @@ namespace {
 
 // --help and --version: the text on standard output; a failed write is an error.
 int Print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  if (!PutText(stdout, text) || std::fflush(stdout) != 0) {
     TellUser(stderr, "standard output: writing failed");
     return 1;
   }

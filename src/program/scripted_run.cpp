@@ -18,6 +18,7 @@
 #include "platform/files/new_file_check.h"
 #include "platform/files/text_file.h"
 #include "platform/process/report_output.h"
+#include "platform/process/user_text.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
 #include "program/main_sequence.h"
@@ -60,7 +61,7 @@ void KeyCheckWork() {
   Run.KeysRepeat = CheckBaseKeys();
   std::string utf8 = Cp852ToUtf8(KeyCheckAnswerLine(Run.KeysRepeat));
   utf8 += '\n';
-  std::fwrite(utf8.data(), 1, utf8.size(), Run.Out);  // checked at the end
+  PutText(Run.Out, utf8);  // checked at the end
   std::fflush(Run.Out);
 }
 
@@ -138,7 +139,7 @@ std::string RefuseNames(std::vector<TClaim>& claims) {
 std::string RefuseScratchFile() {
   const std::string name = kWorkFileName;
   if (int err = ProbeScratchFile(name); err != 0)
-    return name + ": the key check's scratch file cannot be created: " + std::strerror(err);
+    return name + ": the key check's scratch file cannot be created: " + HostErrorText(err);
   switch (StandardStreamNamed(name)) {
     case 1:
       return name + ": standard output goes to the key check's scratch file";
@@ -167,7 +168,8 @@ std::string MakeClaimedFiles(std::vector<TClaim>& claims) {
         return claim.Host + kScratchFile;
       case TNewDataFile::NotCreatable:
         return claim.Host + ": cannot be created" +
-               (made.Errno != 0 ? std::string(": ") + std::strerror(made.Errno) : std::string());
+               (made.HostError != 0 ? std::string(": ") + HostErrorText(made.HostError)
+                                    : std::string());
     }
   }
   return {};
@@ -202,7 +204,9 @@ TRunStart ScriptedStart(const TScriptedOptions& options, const TScriptedStreams&
 // told so that the run can be repeated; false when that line is lost.
 bool SeedFromClockAndTell() {
   SeedFromClock();
-  bool told = std::fprintf(Run.Err, "seed: %u\n", static_cast<unsigned>(Run.RandomState)) > 0;
+  char line[32];
+  int n = std::snprintf(line, sizeof line, "seed: %u\n", static_cast<unsigned>(Run.RandomState));
+  bool told = PutText(Run.Err, std::string_view(line, static_cast<size_t>(n)));
   told = std::fflush(Run.Err) == 0 && told && !std::ferror(Run.Err);
   CheckTermination();  // a signal that ended a waiting write
   return told;
@@ -257,8 +261,8 @@ int TellCommandStop(TStopKind kind, int code, std::string_view report) {
   name[n] = '\0';
   const char* operation = IOOperationName(IOFailure.Operation);
   char reason[128] = "";
-  if (IOFailure.Errno != 0)
-    std::snprintf(reason, sizeof reason, " (%s)", std::strerror(IOFailure.Errno));
+  if (IOFailure.HostError != 0)
+    std::snprintf(reason, sizeof reason, " (%s)", HostErrorText(IOFailure.HostError));
   TellUser(Run.Err, "%s%s%s%s%.*s%s", name, n > 0 ? ": " : "", operation,
            *operation != '\0' ? ": " : "", static_cast<int>(report.size()), report.data(), reason);
   return code;

@@ -5,6 +5,7 @@
 
 #include "phases/key_check.h"
 #include "platform/process/progress_line.h"
+#include "platform/process/user_text.h"
 #include "platform/run/run.h"
 #include "platform/text/cp852.h"
 
@@ -82,7 +83,7 @@ void WriteKeyCount(void*, const String40& key, int32_t count) {
   std::memcpy(line + n, kKeyCheckCountSeparator, sizeof kKeyCheckCountSeparator - 1);
   n += sizeof kKeyCheckCountSeparator - 1;
   n += static_cast<size_t>(std::snprintf(line + n, sizeof line - n, "%d\n", count));
-  std::fwrite(line, 1, n, Run.Out);  // checked at the end (the report lost)
+  PutText(Run.Out, std::string_view(line, n));  // checked at the end (the report lost)
 }
 
 }  // namespace

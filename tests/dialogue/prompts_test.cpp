@@ -135,8 +135,8 @@ TEST_F(PromptTest, LowestDecimalCountIsNegativeAndAskedAgain) {
 
 TEST_F(PromptTest, ExistingFileIsRefusedAndLeftUnchanged) {
   WriteFileBytes("old.dat", "old data\r\n");
-  auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-  fs::last_write_time("old.dat", stamp);
+  fs::last_write_time("old.dat", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  auto stamp = fs::last_write_time("old.dat");  // as precise as the file system keeps it
   StartCase("old\rnew\r");
   std::string name;
   TTextFile file;
@@ -213,10 +213,10 @@ TEST_F(PromptTest, DataFileNames) {
     } else {
       EXPECT_EQ(name, c.Typed) << c.What;
       EXPECT_EQ(Row(1), "") << c.What;
-      EXPECT_TRUE(fs::exists(c.HostFile)) << c.What;
-      EXPECT_EQ(fs::file_size(c.HostFile), 0u) << c.What;
+      EXPECT_TRUE(fs::exists(HostPath(c.HostFile))) << c.What;
+      EXPECT_EQ(fs::file_size(HostPath(c.HostFile)), 0u) << c.What;
       EXPECT_FALSE(fs::exists("ok.dat")) << c.What;
-      fs::remove(c.HostFile);
+      fs::remove(HostPath(c.HostFile));
     }
     EXPECT_FALSE(fs::exists("_munka_.dat")) << c.What;
   }

@@ -39,17 +39,30 @@ TEST(Readme, IsShort) {
 }
 
 // The five prompts a user answers, from the program's own texts in UTF-8,
-// as the screen shows them (a trailing blank does not show).
-TEST(Readme, NamesThePromptsAsTheProgramWritesThem) {
-  std::string text = ReadReadme();
+// as the screen shows them (a trailing blank does not show), each between
+// quote marks in text.
+void ExpectNamesThePrompts(const std::string& text, const std::string& quote, const char* what) {
   for (std::string_view prompt :
        {kFileNamePrompt.View(), kBaseCountPrompt.View(), kRandomQuestion.View(),
         kQueryCountPrompt.View(), kMergeQuestion.View()}) {
     std::string shown = Cp852ToUtf8(prompt);
     shown.erase(shown.find_last_not_of(' ') + 1);
-    EXPECT_NE(text.find("`" + shown + "`"), std::string::npos)
-        << "the README does not name the prompt " << shown;
+    EXPECT_NE(text.find(quote + shown + quote), std::string::npos)
+        << what << " does not name the prompt " << shown;
   }
+}
+
+TEST(Readme, NamesThePromptsAsTheProgramWritesThem) {
+  ExpectNamesThePrompts(ReadReadme(), "`", "the README");
+}
+
+// The Windows edition's README.txt, plain text in its zip, names them too.
+TEST(Readme, WindowsReadmeNamesThePromptsAsTheProgramWritesThem) {
+  std::ifstream in(kSource / "packaging" / "README.txt");
+  ASSERT_TRUE(in) << "no packaging/README.txt in " << kSource;
+  std::ostringstream text;
+  text << in.rdbuf();
+  ExpectNamesThePrompts(text.str(), "", "README.txt");
 }
 
 // The anchor a heading of a page gets, as GitHub makes it: lower case,

@@ -1,8 +1,7 @@
 #include "support/console_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "dialogue/keyboard_input.h"
@@ -12,6 +11,25 @@
 
 void ThrowingEnd(TStopKind, int code, std::string_view report) {
   throw TProgramExit{code, std::string(report)};
+}
+
+namespace {
+
+// A new empty folder of its own in the system's temporary folder.
+std::filesystem::path MakeTestFolder() {
+  static std::mt19937_64 draws{std::random_device{}()};
+  for (;;) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("tablagen-test-" + std::to_string(draws() % 1000000000));
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+}
+
+}  // namespace
+
+std::filesystem::path HostPath(std::string_view utf8) {
+  return std::filesystem::path(
+      std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
 void TTestConsole::TerminateAt(std::string_view bytes, int sig) {
@@ -28,9 +46,7 @@ void TTestConsole::Written(std::string_view bytes, int) {
 
 void ConsoleTest::SetUp() {
   OldFolder = std::filesystem::current_path();
-  char tmpl[] = "/tmp/tablagen-test-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  Folder = tmpl;
+  Folder = MakeTestFolder();
   std::filesystem::current_path(Folder);
   BeginTestRun();
 }

@@ -34,6 +34,10 @@ struct TTestConsole : TScriptedConsole {
 // The test's last act of a run: throws TProgramExit.
 void ThrowingEnd(TStopKind kind, int code, std::string_view report);
 
+// The path of a file named in UTF-8, as the program names its files: a
+// narrow name is the system's code page on Windows, not UTF-8.
+std::filesystem::path HostPath(std::string_view utf8);
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override;

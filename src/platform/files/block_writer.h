@@ -52,10 +52,10 @@ struct TBlockWriter {
 };
 
 // What a write of blocks gives back: 0 when the disk took every byte, the
-// host's errno of the write call that failed (the calls go on while each
+// host's error of the write call that failed (the calls go on while each
 // takes some of the bytes: at a full disk the one after the last bytes taken
-// fails with ENOSPC, at the size limit with EFBIG), or kShortWrite when a
-// call took nothing and named no reason.
+// fails with ENOSPC, or Windows' 112, at the size limit with EFBIG), or
+// kShortWrite when a call took nothing and named no reason.
 inline constexpr int kShortWrite = -1;
 
 // The writer of fd, just opened for writing at its current offset.

@@ -1,12 +1,9 @@
 #include "platform/files/bound_name.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "platform/files/host_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/signals.h"
 #include "platform/text/cp852.h"
 
 static_assert(TBoundName::kMax <= TIOFailure::kNameMax, "a failure keeps the whole bound name");
@@ -33,19 +30,12 @@ bool HostCanName(const std::string& host) {
   return host.find('\0') == std::string::npos;
 }
 
-int OpenHostFile(const std::string& host, int flags, mode_t mode) {
-  int fd;
-  do {
-    fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && RetryAfterSignal());
-  return fd;
+void FailOn(const TBoundName& name, int code, TIOOperation operation, int hostError) {
+  SetIOFailure(code, std::string_view(name.Bytes, static_cast<size_t>(name.Len)), operation,
+               hostError);
 }
 
-void FailOn(const TBoundName& name, int code, TIOOperation operation, int err) {
-  SetIOFailure(code, std::string_view(name.Bytes, static_cast<size_t>(name.Len)), operation, err);
-}
-
-void FailOnErrno(const TBoundName& name, TIOOperation operation) {
-  int err = errno;
-  FailOn(name, IOErrorFromErrno(err), operation, err);
+void FailOnHostError(const TBoundName& name, TIOOperation operation) {
+  int err = LastHostError();
+  FailOn(name, IOErrorFromHostError(err), operation, err);
 }

@@ -3,8 +3,6 @@
 // it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 
@@ -30,12 +28,10 @@ std::string HostName(const TBoundName& name);
 // False for a name the host cannot have: one holding a NUL byte, which the
 // host would read as a shorter name (the open fails with path not found).
 bool HostCanName(const std::string& host);
-// open() with O_CLOEXEC added, again when a signal interrupts it; -1 with
-// errno on failure.
-int OpenHostFile(const std::string& host, int flags, mode_t mode = 0666);
 
 // Makes code the pending error, kept with the file's name, the operation and
-// the host's errno (0 where it gave none).
-void FailOn(const TBoundName& name, int code, TIOOperation operation, int err = 0);
-// The same with errno as it is now, and the code it gives.
-void FailOnErrno(const TBoundName& name, TIOOperation operation);
+// the host's error (0 where it gave none).
+void FailOn(const TBoundName& name, int code, TIOOperation operation, int hostError = 0);
+// The same with the host's error of the call that just failed, and the code
+// it gives.
+void FailOnHostError(const TBoundName& name, TIOOperation operation);

@@ -13,6 +13,9 @@ inline constexpr char kWorkFileName[] = "_munka_.dat";
 // (NamesFileInCurrentFolder): a name no data file may have.
 bool NamesTheScratchFile(const std::string& hostName);
 
+// True when a and b are the same but for the letter case of A-Z.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // The folder part of a host name ("." when it has none, "/" for the root) and
 // its last part, the file's name in that folder.
 void SplitHostName(const std::string& hostName, std::string& folder, std::string& base);

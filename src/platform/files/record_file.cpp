@@ -1,16 +1,11 @@
 #include "platform/files/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/files/host_file.h"
 #include "platform/files/own_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/signals.h"
 
 namespace {
 
@@ -32,13 +27,12 @@ TFileOffset RecordOffset(const TRecordFile& f) {
 // all are out or one fails; false after an error.
 bool FlushCache(TRecordFile& f) {
   while (f.DirtyFrom < f.DirtyTo) {
-    ssize_t n =
-        pwrite(f.Fd, f.Cache.data() + f.DirtyFrom, static_cast<size_t>(f.DirtyTo - f.DirtyFrom),
-               static_cast<off_t>(f.CacheStart + f.DirtyFrom));
-    if (n < 0 && RetryAfterSignal()) continue;
+    int64_t n =
+        WriteHostFileAt(f.Fd, f.Cache.data() + f.DirtyFrom,
+                        static_cast<size_t>(f.DirtyTo - f.DirtyFrom), f.CacheStart + f.DirtyFrom);
     if (n <= 0) {
       if (n < 0)
-        FailOnErrno(f.Name, TIOOperation::Writing);
+        FailOnHostError(f.Name, TIOOperation::Writing);
       else
         FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
       f.DirtyFrom = f.DirtyTo = 0;
@@ -66,11 +60,10 @@ int64_t FillCache(TRecordFile& f) {
   int64_t got = 0;
   const int64_t size = static_cast<int64_t>(f.Cache.size());
   while (got < size) {
-    ssize_t n = pread(f.Fd, f.Cache.data() + got, static_cast<size_t>(size - got),
-                      static_cast<off_t>(f.CacheStart + got));
-    if (n < 0 && RetryAfterSignal()) continue;
+    int64_t n = ReadHostFileAt(f.Fd, f.Cache.data() + got, static_cast<size_t>(size - got),
+                               f.CacheStart + got);
     if (n < 0) {
-      FailOnErrno(f.Name, TIOOperation::Reading);
+      FailOnHostError(f.Name, TIOOperation::Reading);
       return -1;
     }
     if (n == 0) break;
@@ -83,7 +76,7 @@ int64_t FillCache(TRecordFile& f) {
 }  // namespace
 
 TRecordFile::~TRecordFile() {
-  if (Fd >= 0) close(Fd);
+  if (Fd >= 0) CloseHostFile(Fd);
 }
 
 void AssignRecord(TRecordFile& f, std::string_view name) {
@@ -107,19 +100,18 @@ void RewriteRecord(TRecordFile& f, int recordSize) {
   // What appears in between is another run's file of that name (created
   // after this run removed the last one): it is replaced in turn, until this
   // run holds a file of its own or the tries run out.
-  IgnoreFileSizeSignal();
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < kCreateTries; ++tries) {
-    if (unlink(host.c_str()) != 0 && errno != ENOENT) {
-      FailOnErrno(f.Name, TIOOperation::Replacing);
+    if (!RemoveHostFile(host.c_str())) {
+      FailOnHostError(f.Name, TIOOperation::Replacing);
       return;
     }
-    fd = OpenHostFile(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd < 0 && errno != EEXIST) break;
+    fd = OpenHostFile(host, THostOpen::CreateRecord);
+    if (fd < 0 && !IsExistsError(LastHostError())) break;
   }
   if (fd < 0) {
-    int err = errno;
-    FailOn(f.Name, err == ENOENT ? kErrPathNotFound : IOErrorFromErrno(err), TIOOperation::Creating,
+    int err = LastHostError();
+    FailOn(f.Name, OpenFailureCode(host, err, THostOpen::CreateRecord), TIOOperation::Creating,
            err);
     return;
   }
@@ -172,25 +164,25 @@ int64_t RecordCount(TRecordFile& f) {
   if (!ReadyForAccess(f, TIOOperation::Reading)) return 0;
   if (!FlushCache(f)) return 0;
   f.CacheLen = 0;  // later reads see the file as it is now
-  struct stat st {};
-  if (fstat(f.Fd, &st) != 0) {
-    FailOnErrno(f.Name, TIOOperation::Reading);
+  TFileOffset size = HostFileSize(f.Fd);
+  if (size < 0) {
+    FailOnHostError(f.Name, TIOOperation::Reading);
     return 0;
   }
   if (f.RecordSize <= 0) return 0;
-  return static_cast<int64_t>(st.st_size) / f.RecordSize;
+  return size / f.RecordSize;
 }
 
 void CloseRecord(TRecordFile& f) {
   if (!ReadyForAccess(f, TIOOperation::Closing)) return;
   FlushCache(f);
-  if (close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
+  if (!CloseHostFile(f.Fd)) FailOnHostError(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.CacheStart = f.CacheLen = f.DirtyFrom = f.DirtyTo = 0;
 }
 
 void ResetRecordFile(TRecordFile& f) {
-  if (f.Fd >= 0) close(f.Fd);
+  if (f.Fd >= 0) CloseHostFile(f.Fd);
   f.Fd = -1;
   BindName(f.Name, "");
   f.Identity = {};
@@ -202,6 +194,7 @@ void ResetRecordFile(TRecordFile& f) {
 void EraseRecordFile(TRecordFile& f) {
   std::string host = HostName(f.Name);
   TOwnFile own;
-  bool erased = NoteOwnFile(own, host, f.Identity) ? RemoveOwnFile(own) : unlink(host.c_str()) == 0;
-  if (!erased) FailOnErrno(f.Name, TIOOperation::Removing);
+  bool erased =
+      NoteOwnFile(own, host, f.Identity) ? RemoveOwnFile(own) : RemoveHostFile(host.c_str());
+  if (!erased) FailOnHostError(f.Name, TIOOperation::Removing);
 }

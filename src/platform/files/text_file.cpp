@@ -1,21 +1,15 @@
 #include "platform/files/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
 
-#include "platform/files/file_names.h"
+#include "platform/files/host_file.h"
 #include "platform/process/io_result.h"
-#include "platform/process/signals.h"
 #include "platform/text/cp852.h"
 #include "platform/text/number_syntax.h"
 #include "platform/text/short_copy.h"
@@ -26,18 +20,6 @@ constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr size_t kTokenMax = 32;
-
-// The error code of a failed open. ENOENT means a missing file only when the
-// folder part of the name exists; otherwise the path is not found.
-int OpenErrorCode(const std::string& hostName, int err, bool creating) {
-  if (err != ENOENT) return IOErrorFromErrno(err);
-  if (creating) return kErrPathNotFound;
-  std::string folder, base;
-  SplitHostName(hostName, folder, base);
-  struct stat st {};
-  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrFileNotFound;
-  return kErrPathNotFound;
-}
 
 // Nothing buffered, nothing read ahead.
 void EmptyBuffer(TTextFile& f) {
@@ -50,9 +32,9 @@ bool IsOpen(const TTextFile& f) {
   return f.Mode != TFileMode::Closed;
 }
 
-// Opens the bound name with the given flags; on failure the code becomes
-// pending and the object stays closed.
-void OpenFile(TTextFile& f, int flags, TFileMode mode) {
+// Opens the bound name as asked; on failure the code becomes pending and the
+// object stays closed.
+void OpenFile(TTextFile& f, THostOpen how, TFileMode mode) {
   if (IsOpen(f)) Close(f);
   EmptyBuffer(f);
   f.Findings = {};
@@ -63,32 +45,17 @@ void OpenFile(TTextFile& f, int flags, TFileMode mode) {
     f.Mode = mode;
     return;
   }
-  bool creating = (flags & O_CREAT) != 0;
-  TIOOperation operation = creating ? TIOOperation::Creating : TIOOperation::Opening;
+  TIOOperation operation = IsHostRead(how) ? TIOOperation::Opening : TIOOperation::Creating;
   std::string host = HostFileName(f);
   if (!HostCanName(host)) {
     FailOn(f.Name, kErrPathNotFound, operation);
     return;
   }
-  if (creating) IgnoreFileSizeSignal();
-  int fd = OpenHostFile(host, flags);
+  int fd = OpenHostFile(host, how);
   if (fd < 0) {
-    int err = errno;
-    FailOn(f.Name, OpenErrorCode(host, err, creating), operation, err);
+    int err = LastHostError();
+    FailOn(f.Name, OpenFailureCode(host, err, how), operation, err);
     return;
-  }
-  if (mode == TFileMode::Input) {
-    // A folder opens for reading on the host, but it is not a file.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-      close(fd);
-      FailOn(f.Name, kErrAccessDenied, operation, err);
-      return;
-    }
-    // An own file was opened without waiting (a named pipe would wait for
-    // a writer); reads then block as usual.
-    if (flags & O_NONBLOCK) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   f.Fd = fd;
   f.Mode = mode;
@@ -157,7 +124,7 @@ void FailOnWriteResult(const TTextFile& f, int result) {
   if (result == kShortWrite)
     FailOn(f.Name, kErrDiskWrite, TIOOperation::Writing);
   else if (result != 0)
-    FailOn(f.Name, IOErrorFromErrno(result), TIOOperation::Writing, result);
+    FailOn(f.Name, IOErrorFromHostError(result), TIOOperation::Writing, result);
 }
 
 // Hands the buffered bytes to the disk as one block.
@@ -179,11 +146,6 @@ void WriteBuffer(TTextFile& f) {
 // buffer of device input.
 const unsigned char* InputBytes(const TTextFile& f) {
   return f.Refill != nullptr ? f.Buf : f.ReadBlock.get();
-}
-
-bool IsRegularFile(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Bytes past the end of the read block that a scan may load, so that a
@@ -256,17 +218,14 @@ bool RefillBuffer(TTextFile& f) {
     size_t carried = f.CarriedLen;
     std::memcpy(block, f.Carried, carried);
     f.CarriedLen = 0;
-    ssize_t got;
-    do {
-      got = read(f.Fd, block + carried, TTextFile::kReadBlockSize - carried);
-    } while (got < 0 && RetryAfterSignal());
+    int64_t got = ReadHostFile(f.Fd, block + carried, TTextFile::kReadBlockSize - carried);
     if (got < 0) {
-      FailOnErrno(f.Name, TIOOperation::Reading);
+      FailOnHostError(f.Name, TIOOperation::Reading);
       return false;
     }
     // A pipe or a device may still give more after an empty read; a regular
     // file is at its end.
-    if (got == 0) f.AtEnd = IsRegularFile(f.Fd);
+    if (got == 0) f.AtEnd = IsRegularHostFile(f.Fd);
     n = carried + static_cast<size_t>(got);
     if (n == 0) break;
     if (f.Encoding == TFileEncoding::Utf8) n = DecodeUtf8Block(f, block, n, got == 0);
@@ -415,7 +374,7 @@ void PutInt(TTextFile& f, long long n) {
 
 TTextFile::~TTextFile() {
   DropBlocks(Blocks);
-  if (Fd >= 0) close(Fd);
+  if (Fd >= 0) CloseHostFile(Fd);
 }
 
 void Assign(TTextFile& f, std::string_view name) {
@@ -432,11 +391,12 @@ std::string HostFileName(const TTextFile& f) {
 
 void Reset(TTextFile& f) {
   // A foreign file that is a named pipe waits for its writer, as cat does.
-  OpenFile(f, f.ReadAs == TReadAs::OwnFile ? O_RDONLY | O_NONBLOCK : O_RDONLY, TFileMode::Input);
+  OpenFile(f, f.ReadAs == TReadAs::OwnFile ? THostOpen::Read : THostOpen::ReadWaiting,
+           TFileMode::Input);
 }
 
 void CreateNew(TTextFile& f) {
-  OpenFile(f, O_WRONLY | O_CREAT | O_EXCL, TFileMode::Output);
+  OpenFile(f, THostOpen::CreateNew, TFileMode::Output);
 }
 
 void Close(TTextFile& f) {
@@ -448,7 +408,7 @@ void Close(TTextFile& f) {
     WriteBuffer(f);
     FailOnWriteResult(f, FinishBlocks(f.Blocks));
   }
-  if (f.Fd >= 0 && close(f.Fd) != 0 && errno != EINTR) FailOnErrno(f.Name, TIOOperation::Closing);
+  if (f.Fd >= 0 && !CloseHostFile(f.Fd)) FailOnHostError(f.Name, TIOOperation::Closing);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   EmptyBuffer(f);
@@ -456,7 +416,7 @@ void Close(TTextFile& f) {
 
 void ResetTextFile(TTextFile& f) {
   DropBlocks(f.Blocks);
-  if (f.Fd >= 0) close(f.Fd);
+  if (f.Fd >= 0) CloseHostFile(f.Fd);
   f.Fd = -1;
   f.Mode = TFileMode::Closed;
   EmptyBuffer(f);

@@ -1,6 +1,5 @@
 #include "platform/process/io_result.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -17,7 +16,7 @@ const char* IOOperationName(TIOOperation operation) {
   return kNames[static_cast<size_t>(operation)];
 }
 
-void SetIOFailure(int code, std::string_view name, TIOOperation operation, int err) {
+void SetIOFailure(int code, std::string_view name, TIOOperation operation, int hostError) {
   if (code == 0) return;
   InOutRes = code;
   size_t n =
@@ -26,33 +25,11 @@ void SetIOFailure(int code, std::string_view name, TIOOperation operation, int e
   IOFailure.Name[n] = '\0';
   IOFailure.NameLen = static_cast<int>(n);
   IOFailure.Operation = operation;
-  IOFailure.Errno = err;
+  IOFailure.HostError = hostError;
 }
 
 int IOResult() {
   int code = InOutRes;
   InOutRes = 0;
   return code;
-}
-
-int IOErrorFromErrno(int err) {
-  switch (err) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return kErrFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kErrPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kErrTooManyOpenFiles;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return kErrDiskWrite;
-    default:  // EACCES, EPERM, EROFS, EEXIST, EISDIR, EBUSY, EIO ...
-      return kErrAccessDenied;
-  }
 }

@@ -43,7 +43,7 @@ const char* IOOperationName(TIOOperation operation);
 
 // Where the failure that set the pending error happened: the file's bound
 // name (code page 852; empty when no file is concerned), the operation, and
-// the host's errno (0 where the host gave none, as for a short write). Kept
+// the host's error (0 where the host gave none, as for a short write). Kept
 // in fixed storage, so it is set and read when no memory is left; it stays
 // after IOResult until the next failure.
 struct TIOFailure {
@@ -51,17 +51,21 @@ struct TIOFailure {
   char Name[kNameMax + 1] = {};
   int NameLen = 0;
   TIOOperation Operation = TIOOperation::None;
-  int Errno = 0;
+  int HostError = 0;  // errno; on Windows the system error code
 };
 extern TIOFailure IOFailure;
 
 // Makes code the pending error and keeps where it happened (name is cut to
 // kNameMax bytes). 0 leaves both as they are.
-void SetIOFailure(int code, std::string_view name, TIOOperation operation, int err = 0);
+void SetIOFailure(int code, std::string_view name, TIOOperation operation, int hostError = 0);
 // Returns the pending error and clears it.
 int IOResult();
-// The error code for an errno value of the host.
-int IOErrorFromErrno(int err);
+// The error code for an error of the host (errno; on Windows the system
+// error code); 0 for 0.
+int IOErrorFromHostError(int err);
+// The host's own text for one of its errors ("No such file or directory"), in
+// UTF-8; allocates nothing (the text may be overwritten by the next call).
+const char* HostErrorText(int err);
 
 // A statement's place in the source; made with no arguments, the place
 // where it is made. A helper that holds tested statements and serves several

@@ -1,15 +1,8 @@
 #include "platform/process/progress_line.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/process/report_output.h"
-
-bool StandardErrorIsTerminal() {
-  return isatty(STDERR_FILENO) == 1;
-}
 
 void ShowProgressLine(TProgressLine& line, std::string_view text) {
   if (text.size() > TProgressLine::kMax) text = text.substr(0, TProgressLine::kMax);
@@ -27,21 +20,14 @@ void ShowProgressLine(TProgressLine& line, std::string_view text) {
   std::memset(line.Clear + 1, ' ', text.size());
   line.Clear[text.size() + 1] = '\r';
   line.Shown = text.size();
-  WriteAll(STDERR_FILENO, std::string_view(drawn, n));
+  WriteAll(kStandardError, std::string_view(drawn, n));
 }
 
 void ClearProgressLine(TProgressLine& line) {
   size_t shown = line.Shown;
   if (shown == 0) return;
   line.Shown = 0;
-  // Call after call until the bytes are out; at a failure the line stays
-  // drawn, as nothing more can be done at a stop. Safe in a signal handler.
-  int saved = errno;
-  for (size_t done = 0; done < shown + 2;) {
-    ssize_t n = write(STDERR_FILENO, line.Clear + done, shown + 2 - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  errno = saved;
+  // The line stays drawn when the writes fail: nothing more can be done at
+  // a stop.
+  WriteAllAtStop(kStandardError, std::string_view(line.Clear, shown + 2));
 }

@@ -16,6 +16,14 @@ void WriteReport(std::string_view report);
 void NoteStandardOutputClosedAtStart();
 bool StandardOutputClosedAtStart();
 
+// The descriptors of the standard streams.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
 // True when all of text was written to fd. A write that a signal interrupted
 // is retried, unless a break or a request to end came meanwhile.
 bool WriteAll(int fd, std::string_view text);
+// All of text written to fd, call after call until one fails (an
+// interrupted call is made again); true when all was written.
+// Async-signal-safe, errno kept: for a stop inside a signal handler.
+bool WriteAllAtStop(int fd, std::string_view text);

@@ -51,6 +51,10 @@ struct TSignalCatch {
   // its handler (async-signal-safe only); the handler then ends the process
   // by the same signal.
   void (*Fatal)(int sig) = nullptr;
+  // Called by a handler once it has recorded a break or a request to end:
+  // on Windows, where a handler runs on a thread of its own, a wait for a
+  // key does not end by itself (POSIX's signals end it). Null: none.
+  void (*Woken)() = nullptr;
 };
 
 // Ends the process by sig with its default action (the exit status tells

@@ -9,3 +9,8 @@
 // the operating system's code for it, 8 (not an exception that aborts).
 // Called first in main.
 void PrepareProcess();
+
+// The part of it each system does in its own way: the standard streams
+// open, and on Windows in binary (the same bytes as on Linux), with no
+// message box for a drive that is not ready.
+void PrepareHostProcess();

@@ -1,9 +1,8 @@
 #include "platform/run/stop.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files/block_writer.h"
@@ -148,7 +147,7 @@ bool GiveBackAtStop(TTextFile& file) {
 void EndProcess(TStopKind kind, int code, std::string_view report) {
   WriteReport(report);
   if (kind == TStopKind::Signal || kind == TStopKind::Fatal) EndBySignal(code);
-  _exit(code);
+  std::_Exit(code);
 }
 
 void Stop(TStopKind kind, int code, std::string_view report) {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-// Opens the terminal itself (/dev/tty: redirected standard input and output
-// change nothing) and starts the console on it with a screen as tall as the
-// terminal (25 rows when it cannot tell) in light grey on black, catches the
+// Opens the terminal itself (/dev/tty; on Windows the console, CONIN$ and
+// CONOUT$: redirected standard input and output change nothing) and starts the console on it with a
+// screen as tall as the terminal (25 rows when it cannot tell) in light grey on black, catches the
 // dialogue's signals, and adds the terminal to the run's give-backs: every
 // stop gives it back before the report. Without a terminal, or with a terminal type that is unknown
 // or cannot place the cursor, returns false with a one-line reason and has changed nothing.

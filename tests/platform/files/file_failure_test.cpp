@@ -28,7 +28,7 @@ TEST_F(FileFailureTest, EachFailureKeepsItsFileOperationAndReason) {
     int Code;
     std::string Name;  // code page 852
     TIOOperation Operation;
-    int Errno;
+    int HostError;
   };
   static TTextFile file;
   static TRecordFile records;
@@ -92,7 +92,7 @@ TEST_F(FileFailureTest, EachFailureKeepsItsFileOperationAndReason) {
     // Kept after the code is taken, until the next failure.
     EXPECT_EQ(std::string(IOFailure.Name, static_cast<size_t>(IOFailure.NameLen)), c.Name);
     EXPECT_EQ(IOFailure.Operation, c.Operation);
-    EXPECT_EQ(IOFailure.Errno, c.Errno);
+    EXPECT_EQ(IOFailure.HostError, c.HostError);
   }
   CloseRecord(records);
   IOResult();

@@ -69,19 +69,19 @@ TEST_F(IOResultTest, IOResultReturnsAndClears) {
 
 // No host error may read as success: each becomes a code the report can
 // name, and one the table does not know is "access denied".
-TEST(IOErrorFromErrno, EveryHostErrorIsAnError) {
+TEST(IOErrorFromHostError, EveryHostErrorIsAnError) {
   const std::set<int> kCodes = {kErrFileNotFound, kErrPathNotFound, kErrTooManyOpenFiles,
                                 kErrAccessDenied, kErrDiskWrite};
   for (int err = 1; err < 134; ++err)
-    EXPECT_EQ(kCodes.count(IOErrorFromErrno(err)), 1u) << err << " " << std::strerror(err);
-  EXPECT_EQ(IOErrorFromErrno(0), 0);
+    EXPECT_EQ(kCodes.count(IOErrorFromHostError(err)), 1u) << err << " " << std::strerror(err);
+  EXPECT_EQ(IOErrorFromHostError(0), 0);
 }
 
 // A write that finds no room stops the run with 101, as a short write does,
 // whichever limit it met: the disk, the user's quota, the file size limit.
-TEST(IOErrorFromErrno, NoRoomIsADiskWriteError) {
+TEST(IOErrorFromHostError, NoRoomIsADiskWriteError) {
   for (int err : {ENOSPC, EDQUOT, EFBIG})
-    EXPECT_EQ(IOErrorFromErrno(err), kErrDiskWrite) << std::strerror(err);
+    EXPECT_EQ(IOErrorFromHostError(err), kErrDiskWrite) << std::strerror(err);
 }
 
 // A name a user may leave behind, a link to itself, through the file

@@ -1,5 +1,3 @@
-#include "platform/files/new_file_check.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 
 #include "platform/files/bound_name.h"
 #include "platform/files/file_names.h"
+#include "platform/files/new_file_check.h"
 
 TNewFileVerdict ProbeNewFile(const std::string& hostName) {
   if (!HostCanName(hostName)) return TNewFileVerdict::BadName;

@@ -1,6 +1,6 @@
-#include "platform/process/clock.h"
-
 #include <ctime>
+
+#include "platform/process/clock.h"
 
 TTimeOfDay HostTimeOfDay() {
   timespec now{};

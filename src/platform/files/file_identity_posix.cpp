@@ -1,6 +1,6 @@
-#include "platform/files/file_identity.h"
-
 #include <sys/stat.h>
+
+#include "platform/files/file_identity.h"
 
 namespace {
 
