@@ -117,7 +117,8 @@ size_t Cp852CharToUtf8(unsigned char b, char* out);
 // The UTF-8 form of bytes into out (room for 3 a byte), allocating nothing;
 // returns its length.
 size_t Cp852ToUtf8(std::string_view bytes, char* out);
-// The UTF-8 form of a code point below U+10000 into out (room for 3).
+// The UTF-8 form of a code point into out (room for 3 below U+10000, else
+// 4); returns its length.
 size_t CodePointToUtf8(char32_t cp, char* out);
 
 // The length of the UTF-8 character at the start of utf8, whatever its code

@@ -1,29 +1,21 @@
 #include "platform/text/utf16.h"
 
+#include "platform/text/cp852.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The code point at the start of utf8 and the bytes it takes (at least 1).
+// The code point at the start of utf8 and the bytes it takes (at least 1:
+// a byte that starts no UTF-8 character stands for the replacement).
 char32_t TakeUtf8(std::string_view utf8, size_t& length) {
+  int n = Utf8CharLength(utf8);
+  length = n > 0 ? static_cast<size_t>(n) : 1;
+  if (n <= 0) return kReplacement;
   unsigned char lead = static_cast<unsigned char>(utf8[0]);
-  length = 1;
-  if (lead < 0x80) return lead;
-  size_t extra = (lead & 0xE0) == 0xC0   ? 1
-                 : (lead & 0xF0) == 0xE0 ? 2
-                 : (lead & 0xF8) == 0xF0 ? 3
-                                         : 0;
-  if (extra == 0 || extra >= utf8.size()) return kReplacement;
-  char32_t cp = lead & (0x3F >> extra);
-  for (size_t k = 1; k <= extra; ++k) {
-    unsigned char next = static_cast<unsigned char>(utf8[k]);
-    if ((next & 0xC0) != 0x80) return kReplacement;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return kReplacement;  // overlong, past Unicode, or a surrogate
-  length = 1 + extra;
+  if (n == 1) return lead;
+  char32_t cp = lead & (0x7F >> n);
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3F);
   return cp;
 }
 
@@ -45,21 +37,8 @@ void ForEachUnit(std::string_view utf8, TPut put) {
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, CodePointToUtf8(cp, bytes));
 }
 
 }  // namespace
