@@ -1,10 +1,10 @@
 #include "platform/text/cp852.h"
 
-size_t Cp852CharToUtf8(unsigned char b, char* out) {
-  return CodePointToUtf8(kCp852ToUnicode[b], out);
-}
+namespace {
 
-size_t CodePointToUtf8(char32_t cp, char* out) {
+// The UTF-8 form of a code point below U+10000 (every code page 852
+// character's) into out, room for 3; returns its length.
+size_t BmpCodePointToUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = static_cast<char>(cp);
     return 1;
@@ -14,12 +14,20 @@ size_t CodePointToUtf8(char32_t cp, char* out) {
     out[1] = static_cast<char>(0x80 | (cp & 0x3F));
     return 2;
   }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
+}  // namespace
+
+size_t Cp852CharToUtf8(unsigned char b, char* out) {
+  return BmpCodePointToUtf8(kCp852ToUnicode[b], out);
+}
+
+size_t CodePointToUtf8(char32_t cp, char* out) {
+  if (cp < 0x10000) return BmpCodePointToUtf8(cp, out);
   out[0] = static_cast<char>(0xF0 | (cp >> 18));
   out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
   out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));

@@ -22,7 +22,7 @@ std::string RowUtf8(const TCell* row) {
   for (int c = 0; c < end; ++c) {
     char32_t ch = IsBlankCell(row[c]) ? U' ' : DisplayCharacter(row[c].Ch);
     if (ch == kSoftHyphen) ch = U'-';
-    char utf8[3];
+    char utf8[4];
     out.append(utf8, CodePointToUtf8(ch, utf8));
   }
   return out;

@@ -23,7 +23,7 @@ void AppendCharacter(uint8_t byte, std::string& out) {
   }
   char32_t ch = DisplayCharacter(byte);
   if (ch == kSoftHyphen) ch = U'-';
-  char utf8[3];
+  char utf8[4];
   out.append(utf8, CodePointToUtf8(ch, utf8));
 }
 
